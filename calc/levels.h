@@ -1,0 +1,48 @@
+// The pivot levels of a trading day, computed from the previous day's high,
+// low and close, and how they are shown.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+// The fifteen levels, always in this order.
+enum class Level : std::size_t { P, S1, S2, S3, R1, R2, R3, H1, H2, H3, H4, L1, L2, L3, L4 };
+inline constexpr std::size_t kLevelCount = 15;
+
+inline constexpr std::array<Level, kLevelCount> kAllLevels = {
+    Level::P,  Level::S1, Level::S2, Level::S3, Level::R1, Level::R2, Level::R3, Level::H1,
+    Level::H2, Level::H3, Level::H4, Level::L1, Level::L2, Level::L3, Level::L4};
+
+// Short name of a level: "P", "S1", ..., "L4".
+std::string_view levelName(Level level);
+
+struct LevelSet {
+    std::array<double, kLevelCount> values{};
+
+    double operator[](Level level) const { return values[static_cast<std::size_t>(level)]; }
+    double& operator[](Level level) { return values[static_cast<std::size_t>(level)]; }
+};
+
+// Classic pivot point with three supports and resistances, and the eight
+// Camarilla levels. nullopt when any step leaves the double range.
+std::optional<LevelSet> computeLevels(double high, double low, double close);
+
+// 2 when the close's text has exactly two digits after its point, else 4.
+int displayPrecision(double close);
+
+inline constexpr std::string_view kCloseAbovePivot = "Close > Pivot Point";
+inline constexpr std::string_view kCloseBelowPivot = "Close < Pivot Point";
+inline constexpr std::string_view kCloseOnPivot = "Close = Pivot Point";
+
+// Compares the close with the unrounded pivot, exactly.
+std::string_view statusText(double close, double pivot);
+
+// The level rounded to `decimals` places, written as text.
+std::string levelText(double level, int decimals);
+
+}  // namespace kestrune

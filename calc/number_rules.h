@@ -1,0 +1,27 @@
+// The three rules by which prices and levels pass between text and number.
+// Each is locale-independent: the decimal point is always ".".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+// Reads the leading number of a text: leading spaces, an optional sign,
+// digits with at most one ".", an optional exponent ("E"/"e", sign, digits).
+// Anything after the number is ignored; a text with no digit reads as 0.
+// The result is the nearest double (ties to even), or nullopt when the number
+// lies beyond the largest finite double (overflow).
+std::optional<double> textToNumber(std::string_view text);
+
+// Writes a finite double with at most 15 significant digits, positional for
+// magnitudes from 1E-4 up to 1E+15, exponent form ("1.5E+17") otherwise.
+// Zero of either sign is "0".
+std::string numberToText(double value);
+
+// Rounds x to `decimals` places: x * 10^decimals to the nearest integer,
+// ties to even, divided back. A zero result is an unsigned zero.
+double roundToDecimals(double x, int decimals);
+
+}  // namespace kestrune

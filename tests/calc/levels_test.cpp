@@ -1,0 +1,124 @@
+#include "levels.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "number_rules.h"
+
+namespace kestrune {
+namespace {
+
+struct LevelsCase {
+    std::string name;
+    std::string high, low, close;  // as typed
+    int precision;
+    std::string_view status;
+    std::map<Level, std::string> texts;  // the levels the example fixes
+};
+
+double read(const std::string& text) { return textToNumber(text).value(); }
+
+class LevelsExampleTest : public testing::TestWithParam<LevelsCase> {};
+
+TEST_P(LevelsExampleTest, GivesTheExpectedTextsPrecisionAndStatus) {
+    const LevelsCase& example = GetParam();
+    const double close = read(example.close);
+    const std::optional<LevelSet> levels = computeLevels(read(example.high), read(example.low), close);
+    ASSERT_TRUE(levels.has_value());
+    const int precision = displayPrecision(close);
+    EXPECT_EQ(precision, example.precision);
+    EXPECT_EQ(statusText(close, (*levels)[Level::P]), example.status);
+    for (const auto& [level, text] : example.texts) {
+        EXPECT_EQ(levelText((*levels)[level], precision), text) << levelName(level);
+    }
+}
+
+using enum Level;
+INSTANTIATE_TEST_SUITE_P(
+    Examples, LevelsExampleTest,
+    testing::Values(
+        LevelsCase{"FourDecimals", "1.2345", "1.2000", "1.2172", 4, kCloseBelowPivot,
+                   {{P, "1.2172"}, {S1, "1.2"}, {S2, "1.1827"}, {S3, "1.1655"}, {R1, "1.2345"},
+                    {R2, "1.2517"}, {R3, "1.269"}, {H1, "1.2204"}, {H2, "1.2235"}, {H3, "1.2267"},
+                    {H4, "1.2362"}, {L1, "1.214"}, {L2, "1.2109"}, {L3, "1.2077"}, {L4, "1.1982"}}},
+        LevelsCase{"TwoDecimals", "109.50", "108.625", "109.25", 2, kCloseAbovePivot,
+                   {{P, "109.12"}, {S1, "108.75"}, {S2, "108.25"}, {S3, "107.88"}, {R1, "109.62"},
+                    {R2, "110"}, {R3, "110.5"}, {H1, "109.33"}, {H2, "109.41"}, {H3, "109.49"},
+                    {H4, "109.73"}, {L1, "109.17"}, {L2, "109.09"}, {L3, "109.01"}, {L4, "108.77"}}},
+        // The sum 3.6000000000000005 goes through its text "3.6", so P is 1.2.
+        LevelsCase{"SumCutToFifteenDigits", "1.3", "1.1", "1.2", 4, kCloseOnPivot, {{P, "1.2"}}},
+        // "3.3294" reads back to a value whose third lies just above the close.
+        LevelsCase{"SumReadBackAboveClose", "1.1163", "1.1033", "1.1098", 4, kCloseBelowPivot, {}},
+        LevelsCase{"CloseTypedWithTrailingZeros", "1.2400", "1.2200", "1.2300", 2, kCloseOnPivot,
+                   {{H3, "1.24"}, {L3, "1.22"}}},
+        LevelsCase{"TiesToEven", "1.0625", "1", "1.03125", 4, kCloseOnPivot, {{P, "1.0312"}, {S2, "0.9688"}}},
+        LevelsCase{"AllZero", "0", "000", ".", 4, kCloseOnPivot,
+                   {{P, "0"}, {S1, "0"}, {S2, "0"}, {S3, "0"}, {R1, "0"}, {R2, "0"}, {R3, "0"}, {H1, "0"},
+                    {H2, "0"}, {H3, "0"}, {H4, "0"}, {L1, "0"}, {L2, "0"}, {L3, "0"}, {L4, "0"}}},
+        // S1 is about -2.8E-17 and must not show as "-0"; the status sees
+        // the unrounded P of 0.09999999999999999.
+        LevelsCase{"TinyNegativeShowsZero", "0.2", "0", "0.1", 4, kCloseAbovePivot, {{S1, "0"}, {P, "0.1"}}},
+        LevelsCase{"NegativeLevel", "10", "1", "2", 4, kCloseBelowPivot, {{L4, "-2.95"}}}),
+    [](const testing::TestParamInfo<LevelsCase>& info) { return info.param.name; });
+
+TEST(LevelsTest, PivotIsTheSumReadBackFromItsText) {
+    const LevelSet levels = computeLevels(1.3, 1.1, 1.2).value();
+    EXPECT_EQ(levels[Level::P], 1.2);
+    EXPECT_NE((1.3 + 1.1 + 1.2) / 3.0, 1.2) << "the unrounded sum would not give 1.2";
+}
+
+TEST(LevelsTest, CamarillaMultipliersAreTheDouble11DividedInDoubleArithmetic) {
+    // With a range of 1 and a close of 0, H1..H4 are the multipliers themselves.
+    const LevelSet levels = computeLevels(1.0, 0.0, 0.0).value();
+    const std::map<Level, std::uint64_t> bits = {{Level::H1, 0x3FB7777777777778},
+                                                 {Level::H2, 0x3FC7777777777778},
+                                                 {Level::H3, 0x3FD199999999999A},
+                                                 {Level::H4, 0x3FE199999999999A}};
+    for (const auto& [level, pattern] : bits) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(levels[level]), pattern) << levelName(level);
+    }
+    EXPECT_EQ(levels[Level::L1], -levels[Level::H1]);
+}
+
+TEST(LevelsTest, OverflowGivesNoLevelSet) {
+    EXPECT_FALSE(computeLevels(DBL_MAX, DBL_MAX, 0.0)) << "the sum overflows";
+    EXPECT_FALSE(computeLevels(DBL_MAX, 0.0, 0.0)) << "the sum's 15-digit text reads back too large";
+    EXPECT_FALSE(computeLevels(1.7e308, -1.7e308, 0.0)) << "R1 - S1 overflows";
+    EXPECT_FALSE(computeLevels(1.5e308, 1e308, -1e308)) << "2 * P overflows";
+    EXPECT_TRUE(computeLevels(1e307, 1e307, 1e307)) << "large but within range";
+}
+
+struct PrecisionCase {
+    double close;
+    int expected;
+    friend void PrintTo(const PrecisionCase& c, std::ostream* os) { *os << c.close; }
+};
+
+class DisplayPrecisionTest : public testing::TestWithParam<PrecisionCase> {};
+
+TEST_P(DisplayPrecisionTest, TwoExactlyWhenTheTextHasTwoDecimals) {
+    EXPECT_EQ(displayPrecision(GetParam().close), GetParam().expected) << GetParam().close;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DisplayPrecisionTest,
+                         testing::Values(PrecisionCase{1.2345, 4}, PrecisionCase{109.25, 2},
+                                         PrecisionCase{109.2, 4}, PrecisionCase{110.0, 4},
+                                         PrecisionCase{0.05, 2}, PrecisionCase{0.0, 4},
+                                         PrecisionCase{1.23, 2}, PrecisionCase{5.0, 4},
+                                         PrecisionCase{1.5e20, 4}, PrecisionCase{1.25e-7, 4},
+                                         PrecisionCase{-0.25, 2}));
+
+TEST(DisplayPrecisionTest, LooksAtTheReadValueNotTheTypedText) {
+    EXPECT_EQ(displayPrecision(textToNumber("109.250").value()), 2);
+    EXPECT_EQ(displayPrecision(textToNumber("109.2").value()), 4);
+    EXPECT_EQ(displayPrecision(textToNumber("5.").value()), 4);
+}
+
+}  // namespace
+}  // namespace kestrune

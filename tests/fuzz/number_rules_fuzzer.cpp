@@ -1,0 +1,63 @@
+// Any bytes through the number rules and the level computation: no crash,
+// no sanitizer report, and text written from a number reads back to it.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "levels.h"
+#include "number_rules.h"
+
+namespace {
+
+// Significant digits of the shortest text that reads back to the value.
+int shortestSignificantDigits(double value) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                      std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = buffer.data(); c < result.ptr && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9') ++digits;
+    }
+    return digits;
+}
+
+void checkRoundTrip(double value) {
+    const std::optional<double> readBack = kestrune::textToNumber(kestrune::numberToText(value));
+    if (shortestSignificantDigits(value) <= 15 && (!readBack || *readBack != value)) {
+        if (!(value == 0.0 && readBack && *readBack == 0.0)) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::optional<double> value = kestrune::textToNumber(text);
+    if (value) {
+        checkRoundTrip(*value);
+        for (const int decimals : {2, 4}) (void)kestrune::levelText(*value, decimals);
+        (void)kestrune::displayPrecision(*value);
+    }
+
+    // Three prices separated by '|' through the whole calculation.
+    const std::size_t first = text.find('|');
+    const std::size_t second = first == std::string_view::npos ? first : text.find('|', first + 1);
+    if (second == std::string_view::npos) return 0;
+    const auto high = kestrune::textToNumber(text.substr(0, first));
+    const auto low = kestrune::textToNumber(text.substr(first + 1, second - first - 1));
+    const auto close = kestrune::textToNumber(text.substr(second + 1));
+    if (!high || !low || !close) return 0;
+    if (const auto levels = kestrune::computeLevels(*high, *low, *close)) {
+        const int decimals = kestrune::displayPrecision(*close);
+        for (const double level : levels->values) {
+            if (!std::isfinite(level)) std::abort();
+            (void)kestrune::levelText(level, decimals);
+        }
+        (void)kestrune::statusText(*close, (*levels)[kestrune::Level::P]);
+    }
+    return 0;
+}
