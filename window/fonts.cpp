@@ -1,0 +1,48 @@
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace kestrune {
+namespace {
+
+// DejaVu Sans descends from Bitstream Vera, whose widths are close to
+// Verdana's; its condensed face is within a pixel or two of Tahoma in the
+// captions of this window.
+QFont verdana(double points, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Bitstream Vera Sans")});
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont tahoma(double points, QFont::Weight weight) {
+    QFont font;
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+        font.setFamily(QStringLiteral("Tahoma"));
+    } else {
+        // Asking for the semi-condensed stretch picks DejaVu's condensed face
+        // itself, not a squeezed copy of the normal one.
+        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Bitstream Vera Sans")});
+        font.setStretch(QFont::SemiCondensed);
+    }
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
+}
+
+}  // namespace
+
+QFont layoutFont(LayoutFont font) {
+    switch (font) {
+        case LayoutFont::ButtonVerdana: return verdana(9.75, QFont::Normal);
+        case LayoutFont::ButtonTahomaBold: return tahoma(8.25, QFont::Bold);
+        case LayoutFont::StatusTahomaBold: return tahoma(8.25, QFont::Bold);
+        case LayoutFont::LevelLabelVerdana: return verdana(14.25, QFont::Normal);
+        case LayoutFont::LabelTahomaBold: return tahoma(9.75, QFont::Bold);
+    }
+    return {};
+}
+
+}  // namespace kestrune

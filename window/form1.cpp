@@ -1,0 +1,205 @@
+#include "form1.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "build_settings.h"
+#include "commands.h"
+#include "image_box.h"
+#include "price_field.h"
+#include "shape_frame.h"
+#include "text_box.h"
+#include "window_services.h"
+
+namespace kestrune {
+namespace {
+
+QRect toPixels(const Rect& twips) {
+    return {twipsToPixels(twips.left), twipsToPixels(twips.top), twipsToPixels(twips.width),
+            twipsToPixels(twips.height)};
+}
+
+QString bannerPicturePath(std::size_t element) {
+    // Element 0 starts with a copy of picture 1.
+    return QStringLiteral(":/assets/banner%1.gif").arg(std::max<std::size_t>(element, 1));
+}
+
+void setTextColour(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+Form1::Form1(WindowServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      services_(services),
+      view_(*this, fields_, services),
+      calculate_(view_) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/kestrune.ico")));
+    setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+
+    // Pictures and labels first: they lie on the window's surface, under
+    // the text boxes and buttons.
+    createPictures();
+    createLabels();
+    createTextBoxes();
+    createButtons();
+    setTabOrder();
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(kBannerTimerMs);
+    timer1_->start();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createPictures() {
+    for (std::size_t element = 0; element < kBannerElements; ++element) {
+        auto* image = new ImageBox(this);
+        image->setObjectName(QStringLiteral("imgAd%1").arg(element));
+        image->setGeometry(toPixels(kBannerRects[element]));
+        image->setPicture(QPixmap(bannerPicturePath(element)));
+        image->setVisible(element == 0);
+        imgAd_[element] = image;
+    }
+    imgAd_[0]->setAccessibleName(QStringLiteral("Sponsor banner"));
+
+    image1_ = new ImageBox(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(toPixels(kDecorationRect));
+    image1_->setPicture(QPixmap(QStringLiteral(":/assets/banknotes.jpg")));
+    image1_->setMouseTracking(false);
+
+    shape1_ = new ShapeFrame(kFrameColour, kFrameLineWidth, this);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
+    shape1_->setGeometry(toPixels(kFrameRect));
+    shape1_->hide();
+    shape1_->raise();
+}
+
+void Form1::createLabels() {
+    for (const LabelSpec& spec : kLabels) {
+        auto* label = new QLabel(QString::fromLatin1(spec.caption), this);
+        label->setObjectName(QString::fromLatin1(spec.name));
+        label->setFont(layoutFont(spec.font));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFocusPolicy(Qt::NoFocus);
+        if (spec.colour) setTextColour(*label, *spec.colour);
+        label->move(twipsToPixels(spec.left), twipsToPixels(spec.top));
+        label->adjustSize();
+    }
+}
+
+void Form1::createTextBoxes() {
+    for (const TextBoxSpec& spec : kTextBoxes) {
+        auto* box = new TextBox(this);
+        box->setObjectName(QString::fromLatin1(spec.name));
+        box->setGeometry(toPixels(spec.twips));
+        box->setLocked(spec.locked);
+        if (spec.font) box->setFont(layoutFont(*spec.font));
+        connect(box, &TextBox::enterPressed, this, [this] { cmdCalc_->click(); });
+        fields_[static_cast<std::size_t>(spec.field)] = box;
+    }
+    for (const LabelSpec& spec : kLabels) {
+        field(spec.describes)->setAccessibleName(QString::fromLatin1(spec.caption));
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(spec.name))) label->setBuddy(field(spec.describes));
+    }
+    for (const Field price : {Field::Open, Field::High, Field::Low, Field::Close}) {
+        makePriceField(*field(price), services_);
+    }
+}
+
+void Form1::createButtons() {
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(toPixels(spec.twips));
+        button->setFont(layoutFont(spec.font));
+        // Enter clicks the button that has the focus.
+        button->setAutoDefault(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
+    cmdCalc_ = findChild<QPushButton*>(QStringLiteral("cmdCalc"));
+    cmdClear_ = findChild<QPushButton*>(QStringLiteral("cmdClear"));
+    cmdExit_ = findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    command1_ = findChild<QPushButton*>(QStringLiteral("Command1"));
+    cmdCalc_->setDefault(true);
+    connect(cmdCalc_, &QPushButton::clicked, this, &Form1::calculate);
+    connect(cmdClear_, &QPushButton::clicked, this, &Form1::clear);
+    connect(command1_, &QPushButton::clicked, this, &Form1::help);
+    connect(cmdExit_, &QPushButton::clicked, this, &Form1::exit);
+}
+
+void Form1::setTabOrder() {
+    std::vector<std::pair<int, QWidget*>> stops;
+    for (const TextBoxSpec& spec : kTextBoxes) stops.emplace_back(spec.tabIndex, field(spec.field));
+    for (const ButtonSpec& spec : kButtons) {
+        stops.emplace_back(spec.tabIndex, findChild<QPushButton*>(QString::fromLatin1(spec.name)));
+    }
+    std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
+}
+
+void Form1::calculate() { calculate_.run(); }
+
+void Form1::clear() {
+    for (const Field cleared : kClearOrder) field(cleared)->setText(QString());
+}
+
+void Form1::help() {
+    services_.showMessage(this, QString::fromStdString(helpText(KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL)),
+                          MessageStyle::Information, QString::fromLatin1(kHelpTitle));
+}
+
+void Form1::exit() {
+    timer1_->stop();
+    services_.end();
+}
+
+void Form1::showCentred() {
+    field(Field::Open)->setFocus(Qt::OtherFocusReason);
+    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    move(screenArea.center() - rect().center());
+    show();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    // The window manager adds its frame only once the window is mapped;
+    // centre the whole framed window then.
+    QTimer::singleShot(100, this, [this] {
+        const QRect screenArea = screen()->availableGeometry();
+        const QRect framed = frameGeometry();
+        const QPoint framedTopLeft = screenArea.center() - QPoint(framed.width() / 2, framed.height() / 2) + QPoint(1, 1);
+        if (framed.topLeft() != framedTopLeft) move(framedTopLeft);
+    });
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    // Movement over a control that does not take it arrives here too; only
+    // the bare surface counts.
+    if (!childAt(event->position().toPoint())) emit bareSurfaceMouseMoved();
+    QWidget::mouseMoveEvent(event);
+}
+
+}  // namespace kestrune
