@@ -17,6 +17,10 @@
 #include "text_box.h"
 #include "window_services.h"
 
+// Resources of a static library must be registered by name, outside any
+// namespace.
+static void registerAssets() { Q_INIT_RESOURCE(assets); }
+
 namespace kestrune {
 namespace {
 
@@ -44,6 +48,7 @@ Form1::Form1(WindowServices& services, QWidget* parent)
       services_(services),
       view_(*this, fields_, services),
       calculate_(view_) {
+    registerAssets();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/kestrune.ico")));

@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
-    Q_INIT_RESOURCE(assets);
 
     kestrune::DesktopServices services;
     kestrune::Form1 form(services);

@@ -1,0 +1,68 @@
+# Sourced by the end-to-end tests: a private X server with a window manager,
+# started and stopped by the test itself, and helpers to drive it as a user.
+# shellcheck shell=bash
+
+desktop_pids=()
+desktop_tmp=$(mktemp -d)
+
+stop_desktop() {
+    for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$desktop_tmp"
+}
+trap stop_desktop EXIT
+
+start_desktop() {  # width height
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$desktop_tmp/display" 2>/dev/null &
+    desktop_pids+=($!)
+    for _ in $(seq 100); do [ -s "$desktop_tmp/display" ] && break; sleep 0.05; done
+    export DISPLAY=":$(head -n 1 "$desktop_tmp/display")"
+    export XDG_RUNTIME_DIR="$desktop_tmp/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    openbox --sm-disable >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0; sleep 0.05; done
+    echo "the window manager did not start" >&2
+    return 1
+}
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check_equal() {  # what, actual, expected
+    [ "$2" == "$3" ] || fail "$1: got '$2', expected '$3'"
+}
+
+# Window geometry as "x y width height" of the client area.
+client_geometry() {  # window id
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# Clicks at a point of the window's client area.
+click_at() {  # window id, x, y
+    read -r wx wy _ _ < <(client_geometry "$1")
+    xdotool mousemove --sync $((wx + $2)) $((wy + $3)) click 1
+}
+
+# Text of a locked field at a client point: select it all and copy it.
+read_field() {  # window id, x, y
+    printf '' | xclip -selection clipboard
+    click_at "$1" "$2" "$3"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.1
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+wait_for_window() {  # exact title; prints the id
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+screenshot() {  # file
+    import -window root "$1" 2>/dev/null || true
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The real program under its own X server and window manager, driven by the
+# keyboard and the mouse as a user would.
+set -u
+kestrune=$1
+artifacts=$2
+mkdir -p "$artifacts"
+source "$(dirname "$0")/desktop.sh"
+
+# Without a display the program says so and points to the command-line tool.
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kestrune" 2>&1); status=$?
+check_equal "status without a display" "$status" 1
+[[ "$message" == *kestrune-levels* && $(wc -l <<<"$message") -eq 1 ]] || fail "no-display message: $message"
+message=$(env -u QT_QPA_PLATFORM DISPLAY=:4999 "$kestrune" 2>&1); status=$?
+check_equal "status with an unreachable display" "$status" 1
+[[ "$message" == *kestrune-levels* ]] || fail "unreachable-display message: $message"
+
+start_desktop 1280 1024 || exit 1
+title="Orvanta - Dunsterholm - By Zarevik"
+"$kestrune" 2>"$artifacts/kestrune.stderr" &
+app=$!
+window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
+sleep 0.5  # let the window settle where it is centred
+
+read -r x y width height < <(client_geometry "$window")
+check_equal "client size" "${width}x${height}" "593x480"
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+frame_centre_x=$(( x - left + (left + width + right) / 2 ))
+frame_centre_y=$(( y - top + (top + height + bottom) / 2 ))
+(( ${frame_centre_x#-} - 640 <= 1 && 640 - frame_centre_x <= 1 )) || fail "not centred horizontally: $frame_centre_x"
+(( frame_centre_y - 512 <= 1 && 512 - frame_centre_y <= 1 )) || fail "not centred vertically: $frame_centre_y"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+[[ "$actions" != *MAXIMIZE* && "$actions" != *RESIZE* ]] || fail "the window may be maximized or resized: $actions"
+screenshot "$artifacts/window.png"
+
+# The caret stands in txtOpen: the four prices typed at once land in order.
+xdotool type --delay 20 "1.2100"; xdotool key Tab
+xdotool type --delay 20 "1.2345"; xdotool key Tab
+xdotool type --delay 20 "1.2000"; xdotool key Tab
+xdotool type --delay 20 "1.2172"; xdotool key Return
+sleep 0.3
+declare -A expected=(
+    [txtR3]="128 121:1.269" [txtR2]="128 153:1.2517" [txtR1]="128 185:1.2345" [txtPivot]="128 217:1.2172"
+    [txtS1]="128 249:1.2" [txtS2]="128 281:1.1827" [txtS3]="128 313:1.1655"
+    [txtH4]="312 81:1.2362" [txtH3]="312 113:1.2267" [txtH2]="312 145:1.2235" [txtH1]="312 177:1.2204"
+    [txtL1]="312 217:1.214" [txtL2]="312 249:1.2109" [txtL3]="312 281:1.2077" [txtL4]="312 313:1.1982"
+    [txtStatus]="428 41:Close < Pivot Point"
+)
+for field in "${!expected[@]}"; do
+    point=${expected[$field]%%:*}
+    check_equal "$field" "$(read_field "$window" $point)" "${expected[$field]#*:}"
+done
+screenshot "$artifacts/calculated.png"
+
+# A letter in a price field brings the warning box, titled "Kestrune".
+click_at "$window" 140 41
+xdotool type --delay 20 "a"
+if box=$(wait_for_window "Kestrune"); then
+    screenshot "$artifacts/warning.png"
+    xdotool key Return
+    sleep 0.3
+    xdotool search --onlyvisible --name "^Kestrune\$" >/dev/null && fail "the warning box did not close"
+else
+    fail "no warning box titled Kestrune"
+fi
+check_equal "txtPivot after the refused letter" "$(read_field "$window" 128 217)" "1.2172"
+
+# Alt+X ends the program.
+xdotool key alt+x
+for _ in $(seq 60); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app" 2>/dev/null; then
+    fail "Alt+X did not end the program"
+    kill "$app"
+else
+    wait "$app"; check_equal "exit status after Alt+X" "$?" 0
+fi
+
+if [ "$failures" -eq 0 ]; then echo "window end-to-end: all checks passed"; fi
+exit $((failures > 0))
