@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "banner_controller.h"
 #include "build_settings.h"
 #include "commands.h"
 #include "image_box.h"
 #include "price_field.h"
 #include "shape_frame.h"
+#include "sponsor_link.h"
 #include "text_box.h"
 #include "window_services.h"
 
@@ -71,6 +73,13 @@ Form1::Form1(WindowServices& services, QWidget* parent)
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(kBannerTimerMs);
     timer1_->start();
+
+    banner_ = new BannerController(imgAd_, *shape1_, *timer1_, services_,
+                                   sponsorPageUrl(QStringLiteral(KESTRUNE_SPONSOR_HOST)), this);
+    connect(this, &Form1::bareSurfaceMouseMoved, banner_, &BannerController::bareSurfaceMoved);
+    // Load: every control exists with its layout, and the window is not yet
+    // shown.
+    banner_->fitFrame();
 }
 
 Form1::~Form1() = default;

@@ -14,6 +14,7 @@ class QTimer;
 
 namespace kestrune {
 
+class BannerController;
 class ImageBox;
 class ShapeFrame;
 class TextBox;
@@ -35,6 +36,7 @@ public:
     ImageBox* image1() const { return image1_; }
     ShapeFrame* shape1() const { return shape1_; }
     QTimer* timer1() const { return timer1_; }
+    BannerController* banner() const { return banner_; }
 
     // Shows the window centred on its screen, with the caret in txtOpen.
     void showCentred();
@@ -69,6 +71,7 @@ private:
     ImageBox* image1_ = nullptr;
     ShapeFrame* shape1_ = nullptr;
     QTimer* timer1_ = nullptr;
+    BannerController* banner_ = nullptr;
     QtCalcView view_;
     CalculateCommand calculate_;
     bool centred_ = false;

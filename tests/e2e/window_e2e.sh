@@ -4,6 +4,8 @@
 set -u
 kestrune=$1
 artifacts=$2
+assets=$3
+sponsor_host=$4
 mkdir -p "$artifacts"
 source "$(dirname "$0")/desktop.sh"
 
@@ -16,11 +18,72 @@ check_equal "status with an unreachable display" "$status" 1
 [[ "$message" == *kestrune-levels* ]] || fail "unreachable-display message: $message"
 
 start_desktop 1280 1024 || exit 1
+# The desktop's URL opener, replaced by one that writes down its arguments.
+mkdir -p "$desktop_tmp/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" >>"%s"\n' "$desktop_tmp/opened" >"$desktop_tmp/bin/xdg-open"
+chmod +x "$desktop_tmp/bin/xdg-open"
+xdotool mousemove 0 0
+
 title="Orvanta - Dunsterholm - By Zarevik"
-"$kestrune" 2>"$artifacts/kestrune.stderr" &
+PATH="$desktop_tmp/bin:$PATH" "$kestrune" 2>"$artifacts/kestrune.stderr" &
 app=$!
 window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
-sleep 0.5  # let the window settle where it is centred
+
+# The banner's picture cycle, watched for eleven seconds from the start.
+im=$(command -v convert-im6.q16 || command -v magick || echo convert)
+declare -A picture_of
+for n in 1 2 3 4 5 6; do
+    picture_of[$("$im" "$assets/banner$n.gif" -depth 8 rgb:- | md5sum | cut -c1-32)]=$n
+done
+read -r x y _ _ < <(client_geometry "$window")
+banner_at="550x130+$((x + 24))+$((y + 336))"
+samples=()
+start=$(date +%s%N)
+while (( $(date +%s%N) - start < 11500000000 )); do
+    hash=$(import -window root -crop "$banner_at" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32)
+    samples+=("$(( ($(date +%s%N) - start) / 1000000 )):${picture_of[$hash]:-?}")
+done
+runs=()  # picture:first-ms:last-ms
+for sample in "${samples[@]}"; do
+    ms=${sample%%:*} picture=${sample#*:}
+    last=""; [ ${#runs[@]} -gt 0 ] && last=${runs[-1]}
+    if [ -n "$last" ] && [ "${last%%:*}" == "$picture" ]; then
+        runs[-1]="${last%:*}:$ms"
+    else
+        runs+=("$picture:$ms:$ms")
+    fi
+done
+echo "banner runs (picture:from-ms:to-ms): ${runs[*]}" >"$artifacts/banner-runs.txt"
+sequence=$(for run in "${runs[@]}"; do printf '%s' "${run%%:*}"; done)
+[[ "$sequence" == 1234561* ]] || fail "banner pictures in the order $sequence (${runs[*]})"
+if [[ "$sequence" == 1234561* ]]; then
+    span() { local run=${runs[$1]#*:}; echo $(( ${run#*:} - ${run%%:*} )); }
+    gap() { local a=${runs[$1]#*:} b=${runs[$(($1 + 1))]#*:}; echo $(( ${b%%:*} - ${a%%:*} )); }
+    (( $(span 0) >= 1100 )) || fail "picture 1 changed before the second tick: ${runs[*]}"
+    for i in 1 2 3 4; do
+        (( $(gap $i) >= 700 && $(gap $i) <= 1300 )) || fail "picture $((i + 1)) did not stay one second: ${runs[*]}"
+    done
+    (( $(gap 5) >= 3700 && $(gap 5) <= 4300 )) || fail "picture 6 did not stay four seconds: ${runs[*]}"
+fi
+
+pixel_at() {  # client x, y: prints r,g,b
+    import -window root -crop "1x1+$((x + $1))+$((y + $2))" -depth 8 txt:- 2>/dev/null |
+        sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+# A pointer move over the banner shows the dark red frame; over the bare
+# surface it hides it again.
+xdotool mousemove --sync $((x + 300)) $((y + 400)); sleep 0.3
+check_equal "frame on the banner's left edge" "$(pixel_at 25 400)" "192,0,0"
+screenshot "$artifacts/frame.png"
+xdotool mousemove --sync $((x + 8)) $((y + 470)); sleep 0.3
+[ "$(pixel_at 25 400)" != "192,0,0" ] || fail "the frame stayed after a move over the bare surface"
+
+# A click on the banner hands the sponsor page to the desktop's opener, as
+# one argument.
+click_at "$window" 300 400
+for _ in $(seq 40); do [ -s "$desktop_tmp/opened" ] && break; sleep 0.05; done
+check_equal "address handed to the opener" "$(cat "$desktop_tmp/opened" 2>/dev/null | tr '\n' ' ')" \
+    "1 http://$sponsor_host/index.php?id=12378 "
 
 read -r x y width height < <(client_geometry "$window")
 check_equal "client size" "${width}x${height}" "593x480"
