@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "level_texts.h"
 #include "number_rules.h"
 
 namespace kestrune {
@@ -36,16 +37,16 @@ void CalculateCommand::run() {
 
     // Everything is computed before the first field is written, so a
     // failure leaves every field as it was.
-    const std::optional<LevelSet> levels = computeLevels(high_, low_, close_);
-    if (!levels) {
+    const std::optional<LevelTexts> texts =
+        levelTexts(Method::Classic, Bar{.high = high_, .low = low_, .close = close_}, Precision::Auto);
+    if (!texts) {
         view_.showMessage(kTooLargeMessage, MessageStyle::Warning);
         return;
     }
-    const int decimals = displayPrecision(close_);
     for (const Level level : kAllLevels) {
-        view_.setFieldText(levelField(level), levelText((*levels)[level], decimals));
+        view_.setFieldText(levelField(level), (*texts)[static_cast<std::size_t>(level)]);
     }
-    view_.setFieldText(Field::Status, statusText(close_, (*levels)[Level::P]));
+    view_.setFieldText(Field::Status, texts->status);
 }
 
 }  // namespace kestrune

@@ -3,10 +3,7 @@
 #include <cmath>
 
 namespace kestrune {
-namespace {
 
-// Nearest integer, ties to even, independent of the floating-point
-// environment's rounding mode.
 double nearestIntegerTiesToEven(double product) {
     // From 2^52 on every double is an integer.
     if (!(std::fabs(product) < 4503599627370496.0)) return product;
@@ -16,8 +13,6 @@ double nearestIntegerTiesToEven(double product) {
     if (fraction < 0.5) return below;
     return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
-
-}  // namespace
 
 double roundToDecimals(double x, int decimals) {
     const double scale = decimals == 2 ? 100.0 : decimals == 4 ? 10000.0 : std::pow(10.0, decimals);

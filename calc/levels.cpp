@@ -1,6 +1,7 @@
 #include "levels.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "number_rules.h"
 
@@ -19,17 +20,19 @@ constexpr double kMultiplier4 = kCamarillaNumerator / 2.0;
 constexpr std::array<std::string_view, kLevelCount> kLevelNames = {
     "P", "S1", "S2", "S3", "R1", "R2", "R3", "H1", "H2", "H3", "H4", "L1", "L2", "L3", "L4"};
 
+}  // namespace
+
 // The sum goes through its 15-digit text and back before it is divided,
 // which cuts off its last bits (3.6000000000000005 becomes 3.6).
 std::optional<double> pivotPoint(double high, double low, double close) {
     const double sum = (high + low) + close;
     if (!std::isfinite(sum)) return std::nullopt;
-    const std::optional<double> sumReadBack = textToNumber(numberToText(sum));
+    std::array<char, kMaxNumberTextLength> text{};
+    const std::size_t length = writeNumberText(sum, text.data());
+    const std::optional<double> sumReadBack = textToNumber(std::string_view(text.data(), length));
     if (!sumReadBack) return std::nullopt;
     return *sumReadBack / 3.0;
 }
-
-}  // namespace
 
 std::string_view levelName(Level level) { return kLevelNames[static_cast<std::size_t>(level)]; }
 
@@ -66,10 +69,10 @@ std::optional<LevelSet> computeLevels(double high, double low, double close) {
 }
 
 int displayPrecision(double close) {
-    const std::string text = numberToText(close);
-    const std::string_view lastThree =
-        text.size() < 3 ? std::string_view(text) : std::string_view(text).substr(text.size() - 3);
-    return lastThree.front() == '.' ? 2 : 4;
+    std::array<char, kMaxNumberTextLength> text{};
+    const std::size_t length = writeNumberText(close, text.data());
+    const char firstOfLastThree = text[length < 3 ? 0 : length - 3];
+    return firstOfLastThree == '.' ? 2 : 4;
 }
 
 std::string_view statusText(double close, double pivot) {
@@ -79,7 +82,47 @@ std::string_view statusText(double close, double pivot) {
 }
 
 std::string levelText(double level, int decimals) {
-    return numberToText(roundToDecimals(level, decimals));
+    std::array<char, kMaxNumberTextLength> text{};
+    return std::string(text.data(), writeLevelText(level, decimals, text.data()));
+}
+
+std::size_t writeLevelText(double level, int decimals, char* out) {
+    // The rounded level is the double nearest to k / 10^decimals for the
+    // integer k below. While k has at most 15 digits that decimal is what
+    // the 15-digit text of the double gives back, so k itself can be
+    // written with the point put in; the rest takes the general rule.
+    const double scale = decimals == 2 ? 100.0 : 10000.0;
+    const double scaled = nearestIntegerTiesToEven(level * scale);
+    if (!(std::fabs(scaled) < 1e15) || (decimals != 2 && decimals != 4)) {
+        return writeNumberText(roundToDecimals(level, decimals), out);
+    }
+    const std::uint64_t k = static_cast<std::uint64_t>(std::fabs(scaled));
+    if (k == 0) {
+        *out = '0';
+        return 1;
+    }
+    std::array<char, 20> digits{};
+    std::size_t count = 0;
+    for (std::uint64_t rest = k; rest != 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
+    const std::size_t places = static_cast<std::size_t>(decimals);
+    std::size_t firstKept = 0;  // trailing zeros of the fraction never show
+    while (firstKept < places && digits[firstKept] == '0') ++firstKept;
+
+    char* end = out;
+    if (scaled < 0) *end++ = '-';
+    if (count <= places) {
+        *end++ = '0';
+        *end++ = '.';
+        for (std::size_t zeros = places - count; zeros > 0; --zeros) *end++ = '0';
+        for (std::size_t i = count; i > firstKept; --i) *end++ = digits[i - 1];
+        return static_cast<std::size_t>(end - out);
+    }
+    for (std::size_t i = count; i > places; --i) *end++ = digits[i - 1];
+    if (firstKept < places) {
+        *end++ = '.';
+        for (std::size_t i = places; i > firstKept; --i) *end++ = digits[i - 1];
+    }
+    return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace kestrune

@@ -28,6 +28,10 @@ struct LevelSet {
     double& operator[](Level level) { return values[static_cast<std::size_t>(level)]; }
 };
 
+// (high + low + close) / 3, with the sum first cut to its 15-digit text.
+// nullopt when the sum leaves the double range.
+std::optional<double> pivotPoint(double high, double low, double close);
+
 // Classic pivot point with three supports and resistances, and the eight
 // Camarilla levels. nullopt when any step leaves the double range.
 std::optional<LevelSet> computeLevels(double high, double low, double close);
@@ -44,5 +48,9 @@ std::string_view statusText(double close, double pivot);
 
 // The level rounded to `decimals` places, written as text.
 std::string levelText(double level, int decimals);
+
+// levelText into `out` (room for kMaxNumberTextLength characters); returns
+// the length. Allocates nothing.
+std::size_t writeLevelText(double level, int decimals, char* out);
 
 }  // namespace kestrune

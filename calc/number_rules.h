@@ -2,6 +2,7 @@
 // Each is locale-independent: the decimal point is always ".".
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,22 @@ std::optional<double> textToNumber(std::string_view text);
 // magnitudes from 1E-4 up to 1E+15, exponent form ("1.5E+17") otherwise.
 // Zero of either sign is "0".
 std::string numberToText(double value);
+
+// The longest text numberToText writes: "-1.23456789012346E-308".
+inline constexpr std::size_t kMaxNumberTextLength = 24;
+
+// numberToText into `out` (room for kMaxNumberTextLength characters);
+// returns the length. Allocates nothing.
+std::size_t writeNumberText(double value, char* out);
+
+// The same rule without the shortcut through the shortest round-trip
+// digits: always rounds the exact value to 15 digits. Slower; the yardstick
+// for writeNumberText.
+std::size_t writeNumberTextExact(double value, char* out);
+
+// Nearest integer, ties to even, whatever the floating-point environment's
+// rounding mode.
+double nearestIntegerTiesToEven(double x);
 
 // Rounds x to `decimals` places: x * 10^decimals to the nearest integer,
 // ties to even, divided back. A zero result is an unsigned zero.

@@ -3,7 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace kestrune {
 namespace {
@@ -12,64 +13,124 @@ constexpr int kSignificantDigits = 15;
 constexpr int kLowestPositionalPower = -4;
 constexpr int kHighestPositionalPower = 14;
 
-// The magnitude rounded to 15 significant digits, trailing zeros dropped.
+// Significant digits of a magnitude, trailing zeros dropped.
 struct Digits {
-    std::string digits;  // at least one, the first non-zero
-    int power = 0;       // decimal power of the first digit
+    std::array<char, 20> digits{};
+    int count = 0;  // at least one, the first non-zero
+    int power = 0;  // decimal power of the first digit
 };
 
-Digits roundedDigits(double magnitude) {
-    // "d.dddddddddddddde+XXX" holds at most 22 characters.
+// Reads to_chars' scientific form "d.ddde+XX".
+Digits fromScientific(const char* first, const char* last) {
+    Digits parsed;
+    const char* c = first;
+    for (; c < last && *c != 'e'; ++c) {
+        if (*c != '.') parsed.digits[static_cast<std::size_t>(parsed.count++)] = *c;
+    }
+    while (parsed.count > 1 && parsed.digits[static_cast<std::size_t>(parsed.count - 1)] == '0') --parsed.count;
+    ++c;  // 'e'
+    const bool negative = *c == '-';
+    ++c;
+    int power = 0;
+    for (; c < last; ++c) power = power * 10 + (*c - '0');
+    parsed.power = negative ? -power : power;
+    return parsed;
+}
+
+Digits fifteenDigits(double magnitude) {
     std::array<char, 32> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                       std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-    const std::size_t exponentAt = text.find('e');
-
-    Digits rounded;
-    for (const char c : text.substr(0, exponentAt)) {
-        if (c != '.') rounded.digits.push_back(c);
-    }
-    while (rounded.digits.size() > 1 && rounded.digits.back() == '0') rounded.digits.pop_back();
-    rounded.power = std::atoi(text.data() + exponentAt + 1);
-    return rounded;
+    return fromScientific(buffer.data(), result.ptr);
 }
 
-std::string positional(const Digits& rounded) {
-    const int digitCount = static_cast<int>(rounded.digits.size());
+// When the shortest text that reads back to a normal double has at most 15
+// digits, it is also the double rounded to 15 digits: the double's unit in
+// the last place is under a quarter of the 15-digit spacing, so no other
+// 15-digit number lies as near. It is found far faster. Subnormals carry
+// fewer bits and take the long way.
+bool shortestDigits(double magnitude, Digits& digits) {
+    if (magnitude < std::numeric_limits<double>::min()) return false;
+    std::array<char, 32> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
+    digits = fromScientific(buffer.data(), result.ptr);
+    return digits.count <= kSignificantDigits;
+}
+
+char* put(char* out, const char* text, int count) {
+    std::memcpy(out, text, static_cast<std::size_t>(count));
+    return out + count;
+}
+
+char* writePositional(char* out, const Digits& rounded) {
+    const char* digits = rounded.digits.data();
     if (rounded.power < 0) {
-        return "0." + std::string(static_cast<std::size_t>(-rounded.power - 1), '0') + rounded.digits;
+        *out++ = '0';
+        *out++ = '.';
+        for (int zeros = -rounded.power - 1; zeros > 0; --zeros) *out++ = '0';
+        return put(out, digits, rounded.count);
     }
     const int integerCount = rounded.power + 1;
-    if (digitCount <= integerCount) {
-        return rounded.digits + std::string(static_cast<std::size_t>(integerCount - digitCount), '0');
+    if (rounded.count <= integerCount) {
+        out = put(out, digits, rounded.count);
+        for (int zeros = integerCount - rounded.count; zeros > 0; --zeros) *out++ = '0';
+        return out;
     }
-    return rounded.digits.substr(0, static_cast<std::size_t>(integerCount)) + "." +
-           rounded.digits.substr(static_cast<std::size_t>(integerCount));
+    out = put(out, digits, integerCount);
+    *out++ = '.';
+    return put(out, digits + integerCount, rounded.count - integerCount);
 }
 
-std::string exponential(const Digits& rounded) {
-    std::string text(1, rounded.digits.front());
-    if (rounded.digits.size() > 1) text += "." + rounded.digits.substr(1);
-    text += rounded.power < 0 ? "E-" : "E+";
-    const int powerMagnitude = std::abs(rounded.power);
-    if (powerMagnitude < 10) text += '0';
-    text += std::to_string(powerMagnitude);
-    return text;
+char* writeExponential(char* out, const Digits& rounded) {
+    *out++ = rounded.digits[0];
+    if (rounded.count > 1) {
+        *out++ = '.';
+        out = put(out, rounded.digits.data() + 1, rounded.count - 1);
+    }
+    *out++ = 'E';
+    *out++ = rounded.power < 0 ? '-' : '+';
+    const int magnitude = std::abs(rounded.power);
+    if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+    *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+std::size_t writeSpecial(double value, char* out) {
+    if (value == 0.0) return static_cast<std::size_t>(put(out, "0", 1) - out);
+    if (std::isnan(value)) return static_cast<std::size_t>(put(out, "NaN", 3) - out);
+    return value < 0 ? static_cast<std::size_t>(put(out, "-Infinity", 9) - out)
+                     : static_cast<std::size_t>(put(out, "Infinity", 8) - out);
+}
+
+std::size_t writeDigits(double value, const Digits& rounded, char* out) {
+    char* end = out;
+    if (value < 0) *end++ = '-';
+    const bool isPositional =
+        rounded.power >= kLowestPositionalPower && rounded.power <= kHighestPositionalPower;
+    end = isPositional ? writePositional(end, rounded) : writeExponential(end, rounded);
+    return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace
 
-std::string numberToText(double value) {
-    if (value == 0.0) return "0";
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+std::size_t writeNumberTextExact(double value, char* out) {
+    if (value == 0.0 || !std::isfinite(value)) return writeSpecial(value, out);
+    return writeDigits(value, fifteenDigits(std::fabs(value)), out);
+}
 
-    const Digits rounded = roundedDigits(std::fabs(value));
-    const bool isPositional =
-        rounded.power >= kLowestPositionalPower && rounded.power <= kHighestPositionalPower;
-    const std::string magnitudeText = isPositional ? positional(rounded) : exponential(rounded);
-    return value < 0 ? "-" + magnitudeText : magnitudeText;
+std::size_t writeNumberText(double value, char* out) {
+    if (value == 0.0 || !std::isfinite(value)) return writeSpecial(value, out);
+    const double magnitude = std::fabs(value);
+    Digits rounded;
+    if (!shortestDigits(magnitude, rounded)) rounded = fifteenDigits(magnitude);
+    return writeDigits(value, rounded, out);
+}
+
+std::string numberToText(double value) {
+    std::array<char, kMaxNumberTextLength> buffer{};
+    return std::string(buffer.data(), writeNumberText(value, buffer.data()));
 }
 
 }  // namespace kestrune

@@ -25,6 +25,20 @@ int shortestSignificantDigits(double value) {
     return digits;
 }
 
+// The shortcuts must write what the plain rules write.
+void checkFastPaths(double value) {
+    std::array<char, kestrune::kMaxNumberTextLength> fast{}, exact{};
+    const std::size_t fastLength = kestrune::writeNumberText(value, fast.data());
+    const std::size_t exactLength = kestrune::writeNumberTextExact(value, exact.data());
+    if (std::string_view(fast.data(), fastLength) != std::string_view(exact.data(), exactLength)) std::abort();
+    for (const int decimals : {2, 4}) {
+        const std::size_t levelLength = kestrune::writeLevelText(value, decimals, fast.data());
+        const std::size_t ruleLength =
+            kestrune::writeNumberTextExact(kestrune::roundToDecimals(value, decimals), exact.data());
+        if (std::string_view(fast.data(), levelLength) != std::string_view(exact.data(), ruleLength)) std::abort();
+    }
+}
+
 void checkRoundTrip(double value) {
     const std::optional<double> readBack = kestrune::textToNumber(kestrune::numberToText(value));
     if (shortestSignificantDigits(value) <= 15 && (!readBack || *readBack != value)) {
@@ -39,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> value = kestrune::textToNumber(text);
     if (value) {
         checkRoundTrip(*value);
+        checkFastPaths(*value);
         for (const int decimals : {2, 4}) (void)kestrune::levelText(*value, decimals);
         (void)kestrune::displayPrecision(*value);
     }

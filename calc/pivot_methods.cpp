@@ -1,0 +1,120 @@
+#include "pivot_methods.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "levels.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::array<std::string_view, 15> kClassicNames = {
+    "P", "S1", "S2", "S3", "R1", "R2", "R3", "H1", "H2", "H3", "H4", "L1", "L2", "L3", "L4"};
+constexpr std::array<std::string_view, 7> kFibonacciNames = {"P", "S1", "S2", "S3", "R1", "R2", "R3"};
+constexpr std::array<std::string_view, 9> kWoodieNames = {"P", "S1", "S2", "S3", "S4", "R1", "R2", "R3", "R4"};
+constexpr std::array<std::string_view, 3> kDeMarkNames = {"P", "S1", "R1"};
+constexpr std::array<std::string_view, 3> kCprNames = {"P", "BC", "TC"};
+
+constexpr std::array<std::pair<std::string_view, Method>, 5> kMethodNames = {{
+    {"classic", Method::Classic},
+    {"fibonacci", Method::Fibonacci},
+    {"woodie", Method::Woodie},
+    {"demark", Method::DeMark},
+    {"cpr", Method::Cpr},
+}};
+
+std::optional<MethodLevels> finite(std::initializer_list<double> values, double pivot) {
+    MethodLevels levels;
+    levels.pivot = pivot;
+    for (const double value : values) {
+        if (!std::isfinite(value)) return std::nullopt;
+        levels.values[levels.count++] = value;
+    }
+    return levels;
+}
+
+std::optional<MethodLevels> classic(const Bar& bar) {
+    const std::optional<LevelSet> set = computeLevels(bar.high, bar.low, bar.close);
+    if (!set) return std::nullopt;
+    MethodLevels levels;
+    levels.values = set->values;
+    levels.count = kLevelCount;
+    levels.pivot = (*set)[Level::P];
+    return levels;
+}
+
+// The Fibonacci and CPR pivot is the window's, sum through its text and all.
+std::optional<MethodLevels> fibonacci(const Bar& bar) {
+    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close);
+    if (!p) return std::nullopt;
+    const double range = bar.high - bar.low;
+    return finite({*p, *p - 0.382 * range, *p - 0.618 * range, *p - range, *p + 0.382 * range,
+                   *p + 0.618 * range, *p + range},
+                  *p);
+}
+
+std::optional<MethodLevels> woodie(const Bar& bar) {
+    const double p = ((bar.high + bar.low) + 2.0 * bar.open) / 4.0;
+    const double range = bar.high - bar.low;
+    const double r3 = bar.high + 2.0 * (p - bar.low);
+    const double s3 = bar.low - 2.0 * (bar.high - p);
+    return finite({p, 2.0 * p - bar.high, p - range, s3, s3 - range, 2.0 * p - bar.low, p + range, r3, r3 + range},
+                  p);
+}
+
+std::optional<MethodLevels> deMark(const Bar& bar) {
+    const double x = bar.close < bar.open   ? (bar.high + 2.0 * bar.low) + bar.close
+                     : bar.close > bar.open ? (2.0 * bar.high + bar.low) + bar.close
+                                            : (bar.high + bar.low) + 2.0 * bar.close;
+    const double p = x / 4.0;
+    return finite({p, x / 2.0 - bar.high, x / 2.0 - bar.low}, p);
+}
+
+std::optional<MethodLevels> cpr(const Bar& bar) {
+    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close);
+    if (!p) return std::nullopt;
+    const double bottom = (bar.high + bar.low) / 2.0;
+    return finite({*p, bottom, 2.0 * *p - bottom}, *p);
+}
+
+}  // namespace
+
+std::optional<Method> methodFromName(std::string_view name) {
+    for (const auto& [text, method] : kMethodNames) {
+        if (text == name) return method;
+    }
+    return std::nullopt;
+}
+
+std::string_view methodName(Method method) {
+    for (const auto& [text, candidate] : kMethodNames) {
+        if (candidate == method) return text;
+    }
+    return {};
+}
+
+bool methodNeedsOpen(Method method) { return method == Method::Woodie || method == Method::DeMark; }
+
+std::span<const std::string_view> levelNames(Method method) {
+    switch (method) {
+        case Method::Classic: return kClassicNames;
+        case Method::Fibonacci: return kFibonacciNames;
+        case Method::Woodie: return kWoodieNames;
+        case Method::DeMark: return kDeMarkNames;
+        case Method::Cpr: return kCprNames;
+    }
+    return {};
+}
+
+std::optional<MethodLevels> computeMethod(Method method, const Bar& bar) {
+    switch (method) {
+        case Method::Classic: return classic(bar);
+        case Method::Fibonacci: return fibonacci(bar);
+        case Method::Woodie: return woodie(bar);
+        case Method::DeMark: return deMark(bar);
+        case Method::Cpr: return cpr(bar);
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,44 @@
+// Pivot levels by the methods charting platforms offer. Classic is the
+// window's: the pivot with three supports and resistances and the eight
+// Camarilla levels.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kestrune {
+
+enum class Method { Classic, Fibonacci, Woodie, DeMark, Cpr };
+
+std::optional<Method> methodFromName(std::string_view name);
+std::string_view methodName(Method method);
+// Woodie and DeMark use an open price; the others do not.
+bool methodNeedsOpen(Method method);
+
+// The level names of a method, in the order its levels are given.
+std::span<const std::string_view> levelNames(Method method);
+
+inline constexpr std::size_t kMaxLevels = 15;
+
+struct Bar {
+    // For DeMark the bar's own open; for Woodie the open of the session
+    // the levels are for. Unused by the other methods.
+    double open = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+    double close = 0.0;
+};
+
+struct MethodLevels {
+    std::array<double, kMaxLevels> values{};
+    std::size_t count = 0;
+    double pivot = 0.0;  // unrounded, for the status text
+};
+
+// nullopt when any step leaves the double range.
+std::optional<MethodLevels> computeMethod(Method method, const Bar& bar);
+
+}  // namespace kestrune

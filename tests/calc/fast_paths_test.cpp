@@ -1,0 +1,94 @@
+// The shortcuts in writing numbers and level texts against the rules they
+// stand for, over random and adversarial doubles.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "levels.h"
+#include "number_rules.h"
+
+namespace kestrune {
+namespace {
+
+std::string fast(double value) {
+    std::array<char, kMaxNumberTextLength> text{};
+    return std::string(text.data(), writeNumberText(value, text.data()));
+}
+
+std::string exact(double value) {
+    std::array<char, kMaxNumberTextLength> text{};
+    return std::string(text.data(), writeNumberTextExact(value, text.data()));
+}
+
+std::string fastLevel(double level, int decimals) {
+    std::array<char, kMaxNumberTextLength> text{};
+    return std::string(text.data(), writeLevelText(level, decimals, text.data()));
+}
+
+std::string exactLevel(double level, int decimals) { return exact(roundToDecimals(level, decimals)); }
+
+// Doubles where shortcuts go wrong if they go wrong anywhere: ties of the
+// rounding, the edges of the positional form, 15- and 16-digit values,
+// subnormals and the ends of the range.
+std::vector<double> adversarial() {
+    std::vector<double> values = {0.0, -0.0, DBL_MIN, -DBL_MIN, DBL_MAX, -DBL_MAX, DBL_TRUE_MIN,
+                                  std::nextafter(DBL_MIN, 0.0), 1e15, std::nextafter(1e15, 0.0),
+                                  999999999999999.4, 999999999999999.5, 99999999999.99995, 1e-4,
+                                  std::nextafter(1e-4, 0.0), 0.00015, 1.23445, 0.295, 109.125, 1e14 - 0.5};
+    for (int power = -330; power <= 308; ++power) {
+        const double p = std::pow(10.0, power);
+        for (const double base : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY), 5 * p, 9.999999999999995 * p})
+            values.push_back(base);
+    }
+    // Half-way points of 2 and 4 decimals and their neighbours.
+    for (std::int64_t k = -20000; k <= 20000; k += 7) {
+        for (const double scale : {100.0, 10000.0}) {
+            const double half = (static_cast<double>(k) + 0.5) / scale;
+            for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, INFINITY)}) values.push_back(v);
+        }
+    }
+    return values;
+}
+
+TEST(FastPathsTest, AdversarialValuesWriteAsTheRuleSays) {
+    for (const double value : adversarial()) {
+        ASSERT_EQ(fast(value), exact(value)) << std::bit_cast<std::uint64_t>(value);
+        for (const int decimals : {2, 4}) {
+            ASSERT_EQ(fastLevel(value, decimals), exactLevel(value, decimals))
+                << value << " to " << decimals << " decimals";
+        }
+    }
+}
+
+TEST(FastPathsTest, RandomValuesWriteAsTheRuleSays) {
+    std::mt19937_64 random(20261222);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    std::uniform_real_distribution<double> price(0.0, 200.0);
+    std::uniform_int_distribution<int> digits(1, 17);
+    for (int i = 0; i < 300000; ++i) {
+        const double anyDouble = std::bit_cast<double>(bits(random));
+        if (std::isfinite(anyDouble)) {
+            ASSERT_EQ(fast(anyDouble), exact(anyDouble)) << anyDouble;
+        }
+        // Prices as traders type them, with a few to seventeen digits.
+        const double typed = textToNumber(std::to_string(price(random)).substr(0, static_cast<std::size_t>(digits(random)))).value();
+        const double level = (typed - price(random)) * 1.0833333333333333;
+        ASSERT_EQ(fast(typed), exact(typed)) << typed;
+        for (const int decimals : {2, 4}) ASSERT_EQ(fastLevel(level, decimals), exactLevel(level, decimals)) << level;
+        if (std::isfinite(anyDouble)) {
+            for (const int decimals : {2, 4}) {
+                ASSERT_EQ(fastLevel(anyDouble, decimals), exactLevel(anyDouble, decimals)) << anyDouble;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
