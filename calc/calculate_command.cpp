@@ -46,7 +46,7 @@ void CalculateCommand::run() {
     for (const Level level : kAllLevels) {
         view_.setFieldText(levelField(level), (*texts)[static_cast<std::size_t>(level)]);
     }
-    view_.setFieldText(Field::Status, texts->status);
+    view_.setFieldText(Field::Status, texts->status());
 }
 
 }  // namespace kestrune

@@ -1,5 +1,7 @@
 #include "level_texts.h"
 
+#include <cstring>
+
 #include "levels.h"
 
 namespace kestrune {
@@ -13,16 +15,34 @@ int decimalsFor(Precision precision, double close) {
     return displayPrecision(close);
 }
 
-std::optional<LevelTexts> levelTexts(Method method, const Bar& bar, Precision precision) {
+std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precision precision, char separator,
+                                         char* out) {
     const std::optional<MethodLevels> levels = computeMethod(method, bar);
     if (!levels) return std::nullopt;
     const int decimals = decimalsFor(precision, bar.close);
-    LevelTexts texts;
-    texts.count = levels->count;
+    char* end = out;
     for (std::size_t i = 0; i < levels->count; ++i) {
-        texts.lengths[i] = static_cast<std::uint8_t>(writeLevelText(levels->values[i], decimals, texts.texts[i].data()));
+        end += writeLevelText(levels->values[i], decimals, end);
+        *end++ = separator;
     }
-    texts.status = statusText(bar.close, levels->pivot);
+    const std::string_view status = statusText(bar.close, levels->pivot);
+    std::memcpy(end, status.data(), status.size());
+    return static_cast<std::size_t>(end + status.size() - out);
+}
+
+std::optional<LevelTexts> levelTexts(Method method, const Bar& bar, Precision precision) {
+    LevelTexts texts;
+    constexpr char kSeparator = '\n';  // no level or status text holds one
+    const std::optional<std::size_t> length = writeLevelRow(method, bar, precision, kSeparator, texts.row.data());
+    if (!length) return std::nullopt;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= *length; ++i) {
+        if (i == *length || texts.row[i] == kSeparator) {
+            texts.spans[texts.count++] = {static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(i - begin)};
+            begin = i + 1;
+        }
+    }
+    --texts.count;  // the last text is the status
     return texts;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,19 +15,35 @@ namespace kestrune {
 
 enum class Precision { Auto, Two, Four };
 
-struct LevelTexts {
-    std::size_t count = 0;
-    std::array<std::array<char, kMaxNumberTextLength>, kMaxLevels> texts{};
-    std::array<std::uint8_t, kMaxLevels> lengths{};
-    std::string_view status;
-
-    std::string_view operator[](std::size_t i) const { return {texts[i].data(), lengths[i]}; }
-};
-
 // Auto: 2 decimals when the close's text has exactly two, else 4.
 int decimalsFor(Precision precision, double close);
 
-// nullopt when the levels overflow.
+// The longest row writeLevelRow writes.
+inline constexpr std::size_t kMaxLevelRowLength = kMaxLevels * (kMaxNumberTextLength + 1) + 32;
+
+// Writes the level texts of the method, each followed by `separator`, then
+// the status text, into `out` (room for kMaxLevelRowLength characters).
+// Returns the length, or nullopt when the levels overflow.
+std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precision precision, char separator,
+                                         char* out);
+
+// Texts kept as places in one row, so that a copy stays whole.
+struct LevelTexts {
+    struct Span {
+        std::uint16_t begin = 0, size = 0;
+    };
+    std::size_t count = 0;
+    std::array<Span, kMaxLevels + 1> spans;  // the levels, then the status
+    std::array<char, kMaxLevelRowLength> row;
+
+    std::string_view operator[](std::size_t i) const { return text(spans[i]); }
+    std::string_view status() const { return text(spans[count]); }
+
+private:
+    std::string_view text(Span span) const { return {row.data() + span.begin, span.size}; }
+};
+
+// The same texts one by one. nullopt when the levels overflow.
 std::optional<LevelTexts> levelTexts(Method method, const Bar& bar, Precision precision);
 
 }  // namespace kestrune

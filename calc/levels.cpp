@@ -1,6 +1,8 @@
 #include "levels.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "number_rules.h"
@@ -27,9 +29,7 @@ constexpr std::array<std::string_view, kLevelCount> kLevelNames = {
 std::optional<double> pivotPoint(double high, double low, double close) {
     const double sum = (high + low) + close;
     if (!std::isfinite(sum)) return std::nullopt;
-    std::array<char, kMaxNumberTextLength> text{};
-    const std::size_t length = writeNumberText(sum, text.data());
-    const std::optional<double> sumReadBack = textToNumber(std::string_view(text.data(), length));
+    const std::optional<double> sumReadBack = textRoundTrip(sum);
     if (!sumReadBack) return std::nullopt;
     return *sumReadBack / 3.0;
 }
@@ -68,12 +68,9 @@ std::optional<LevelSet> computeLevels(double high, double low, double close) {
     return levels;
 }
 
-int displayPrecision(double close) {
-    std::array<char, kMaxNumberTextLength> text{};
-    const std::size_t length = writeNumberText(close, text.data());
-    const char firstOfLastThree = text[length < 3 ? 0 : length - 3];
-    return firstOfLastThree == '.' ? 2 : 4;
-}
+// The last three characters of the close's text begin with its point
+// exactly when the text is positional with two decimals.
+int displayPrecision(double close) { return decimalsInText(close) == 2 ? 2 : 4; }
 
 std::string_view statusText(double close, double pivot) {
     if (close > pivot) return kCloseAbovePivot;
@@ -86,43 +83,84 @@ std::string levelText(double level, int decimals) {
     return std::string(text.data(), writeLevelText(level, decimals, text.data()));
 }
 
-std::size_t writeLevelText(double level, int decimals, char* out) {
-    // The rounded level is the double nearest to k / 10^decimals for the
-    // integer k below. While k has at most 15 digits that decimal is what
-    // the 15-digit text of the double gives back, so k itself can be
-    // written with the point put in; the rest takes the general rule.
-    const double scale = decimals == 2 ? 100.0 : 10000.0;
-    const double scaled = nearestIntegerTiesToEven(level * scale);
-    if (!(std::fabs(scaled) < 1e15) || (decimals != 2 && decimals != 4)) {
-        return writeNumberText(roundToDecimals(level, decimals), out);
+namespace {
+
+// The text of every fraction of 2 or 4 places, trailing zeros dropped: its
+// characters and how many of them there are.
+struct FractionText {
+    std::array<char, 4> digits;
+    std::uint8_t count;
+};
+
+template <int Places>
+constexpr auto makeFractionTexts() {
+    constexpr int kCount = Places == 2 ? 100 : 10000;
+    std::array<FractionText, kCount> texts{};
+    for (int fraction = 0; fraction < kCount; ++fraction) {
+        FractionText& text = texts[static_cast<std::size_t>(fraction)];
+        int rest = fraction;
+        for (int place = Places - 1; place >= 0; --place) {
+            text.digits[static_cast<std::size_t>(place)] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        int count = Places;
+        while (count > 0 && text.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+        text.count = static_cast<std::uint8_t>(count);
     }
-    const std::uint64_t k = static_cast<std::uint64_t>(std::fabs(scaled));
-    if (k == 0) {
+    return texts;
+}
+
+constexpr auto kTwoPlaceFractions = makeFractionTexts<2>();
+constexpr auto kFourPlaceFractions = makeFractionTexts<4>();
+
+// Writes the fraction (below 10^Places) after a point, trailing zeros
+// dropped; nothing when it is zero.
+template <int Places>
+char* writeFraction(char* out, std::uint32_t fraction) {
+    if (fraction == 0) return out;
+    const FractionText& text = Places == 2 ? kTwoPlaceFractions[fraction] : kFourPlaceFractions[fraction];
+    *out++ = '.';
+    std::memcpy(out, text.digits.data(), Places);  // the out buffer has room to spare
+    return out + text.count;
+}
+
+// Small integer parts, as most prices have, without the general routine.
+char* writeIntegerPart(char* out, std::uint64_t integer) {
+    if (integer < 10) {
+        *out = static_cast<char>('0' + integer);
+        return out + 1;
+    }
+    return std::to_chars(out, out + 20, integer).ptr;
+}
+
+// The rounded level is the double nearest to k / 10^Places for the integer
+// k below. While k has at most 15 digits that decimal is what the 15-digit
+// text of the double gives back, so k itself is written with the point put
+// in. Larger levels take the general rule.
+template <int Places>
+std::size_t writeScaledLevel(double level, char* out) {
+    constexpr std::uint32_t kScale = Places == 2 ? 100 : 10000;
+    const double scaled = nearestIntegerTiesToEven(level * kScale);
+    if (!(scaled < 1e15 && scaled > -1e15)) return writeNumberText(roundToDecimals(level, Places), out);
+    const std::int64_t signedK = static_cast<std::int64_t>(scaled);
+    if (signedK == 0) {
         *out = '0';
         return 1;
     }
-    std::array<char, 20> digits{};
-    std::size_t count = 0;
-    for (std::uint64_t rest = k; rest != 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
-    const std::size_t places = static_cast<std::size_t>(decimals);
-    std::size_t firstKept = 0;  // trailing zeros of the fraction never show
-    while (firstKept < places && digits[firstKept] == '0') ++firstKept;
-
+    const std::uint64_t k = static_cast<std::uint64_t>(signedK < 0 ? -signedK : signedK);
     char* end = out;
-    if (scaled < 0) *end++ = '-';
-    if (count <= places) {
-        *end++ = '0';
-        *end++ = '.';
-        for (std::size_t zeros = places - count; zeros > 0; --zeros) *end++ = '0';
-        for (std::size_t i = count; i > firstKept; --i) *end++ = digits[i - 1];
-        return static_cast<std::size_t>(end - out);
-    }
-    for (std::size_t i = count; i > places; --i) *end++ = digits[i - 1];
-    if (firstKept < places) {
-        *end++ = '.';
-        for (std::size_t i = places; i > firstKept; --i) *end++ = digits[i - 1];
-    }
+    if (signedK < 0) *end++ = '-';
+    end = writeIntegerPart(end, k / kScale);
+    end = writeFraction<Places>(end, static_cast<std::uint32_t>(k % kScale));
     return static_cast<std::size_t>(end - out);
+}
+
+}  // namespace
+
+std::size_t writeLevelText(double level, int decimals, char* out) {
+    if (decimals == 2) return writeScaledLevel<2>(level, out);
+    if (decimals == 4) return writeScaledLevel<4>(level, out);
+    return writeNumberText(roundToDecimals(level, decimals), out);
 }
 
 }  // namespace kestrune

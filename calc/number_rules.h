@@ -2,7 +2,9 @@
 // Each is locale-independent: the decimal point is always ".".
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +30,31 @@ inline constexpr std::size_t kMaxNumberTextLength = 24;
 // returns the length. Allocates nothing.
 std::size_t writeNumberText(double value, char* out);
 
+// How many digits follow the point in numberToText(value): 0 when it has
+// none, -1 for the exponent form.
+int decimalsInText(double value);
+
+// The value written by numberToText and read back by textToNumber, which
+// cuts it to 15 significant digits. nullopt when that reads back beyond the
+// largest double.
+std::optional<double> textRoundTrip(double value);
+
 // The same rule without the shortcut through the shortest round-trip
 // digits: always rounds the exact value to 15 digits. Slower; the yardstick
 // for writeNumberText.
 std::size_t writeNumberTextExact(double value, char* out);
 
-// Nearest integer, ties to even, whatever the floating-point environment's
-// rounding mode.
-double nearestIntegerTiesToEven(double x);
+// Nearest integer, ties to even. Adding and taking away 2^52 leaves no
+// bits below the units, and the addition rounds to nearest, ties to even,
+// like every other operation here (the default rounding, which nothing in
+// the program changes).
+inline double nearestIntegerTiesToEven(double x) {
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    // From 2^52 on every double is an integer (and NaN stays NaN).
+    if (!(x < kTwoTo52 && x > -kTwoTo52)) return x;
+    const double shift = std::copysign(kTwoTo52, x);
+    return (x + shift) - shift;
+}
 
 // Rounds x to `decimals` places: x * 10^decimals to the nearest integer,
 // ties to even, divided back. A zero result is an unsigned zero.

@@ -1,10 +1,13 @@
 #include "number_rules.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace kestrune {
 namespace {
@@ -44,18 +47,59 @@ Digits fifteenDigits(double magnitude) {
     return fromScientific(buffer.data(), result.ptr);
 }
 
-// When the shortest text that reads back to a normal double has at most 15
-// digits, it is also the double rounded to 15 digits: the double's unit in
-// the last place is under a quarter of the 15-digit spacing, so no other
-// 15-digit number lies as near. It is found far faster. Subnormals carry
-// fewer bits and take the long way.
-bool shortestDigits(double magnitude, Digits& digits) {
-    if (magnitude < std::numeric_limits<double>::min()) return false;
-    std::array<char, 32> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
-    digits = fromScientific(buffer.data(), result.ptr);
-    return digits.count <= kSignificantDigits;
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A magnitude rounded to 15 significant digits: the integer m (10^14 to
+// 10^15) times 10^-scale.
+struct Rounded15 {
+    std::uint64_t m = 0;
+    int scale = 0;
+};
+
+// The 15-digit rounding by one exact power of ten and one multiplication.
+// The product p lies below 2^50, so it is off the exact product by at most
+// 1/16; unless p lies that near a half-way point its nearest integer is the
+// exact one. Near a half-way point, outside 1E-8 to 1E+15, and for
+// subnormals this gives up and the exact digits are worked out instead.
+std::optional<Rounded15> roundTo15(double magnitude) {
+    if (!(magnitude >= 1e-8 && magnitude < 1e15)) return std::nullopt;
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023;
+    // floor(log10(magnitude)), give or take one: corrected below.
+    int scale = 14 - static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+    double p = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (scale < 0 || scale > 22) return std::nullopt;
+        p = magnitude * kPowersOfTen[static_cast<std::size_t>(scale)];
+        if (p < 1e14) {
+            ++scale;
+        } else if (p >= 1e15) {
+            --scale;
+        } else {
+            break;
+        }
+    }
+    if (!(p >= 1e14 && p < 1e15)) return std::nullopt;
+    const auto below = static_cast<std::uint64_t>(p);
+    const double fraction = p - static_cast<double>(below);
+    if (fraction > 0.43 && fraction < 0.57) return std::nullopt;
+    Rounded15 rounded{fraction > 0.5 ? below + 1 : below, scale};
+    if (rounded.m == 1'000'000'000'000'000) {
+        rounded.m /= 10;
+        if (--rounded.scale < 0) return std::nullopt;
+    }
+    return rounded;
+}
+
+Digits digitsOf(const Rounded15& rounded) {
+    Digits digits;
+    char* const first = digits.digits.data();
+    const int count = static_cast<int>(std::to_chars(first, first + digits.digits.size(), rounded.m).ptr - first);
+    digits.power = count - 1 - rounded.scale;
+    digits.count = count;
+    while (digits.count > 1 && first[digits.count - 1] == '0') --digits.count;
+    return digits;
 }
 
 char* put(char* out, const char* text, int count) {
@@ -123,9 +167,47 @@ std::size_t writeNumberTextExact(double value, char* out) {
 std::size_t writeNumberText(double value, char* out) {
     if (value == 0.0 || !std::isfinite(value)) return writeSpecial(value, out);
     const double magnitude = std::fabs(value);
-    Digits rounded;
-    if (!shortestDigits(magnitude, rounded)) rounded = fifteenDigits(magnitude);
-    return writeDigits(value, rounded, out);
+    const std::optional<Rounded15> rounded = roundTo15(magnitude);
+    return writeDigits(value, rounded ? digitsOf(*rounded) : fifteenDigits(magnitude), out);
+}
+
+int decimalsInText(double value) {
+    const double magnitude = std::fabs(value);
+    if (value != 0.0 && std::isfinite(value)) {
+        if (const std::optional<Rounded15> rounded = roundTo15(magnitude)) {
+            // m has 15 digits, so the first stands at 10^(14 - scale); the
+            // text is positional down to 10^-4.
+            if (rounded->scale > 18) return -1;
+            // Trailing zeros of m are no decimals of the text.
+            std::uint64_t m = rounded->m;
+            int decimals = rounded->scale;
+            for (const auto& [power, zeros] : {std::pair<std::uint64_t, int>{100'000'000, 8}, {10'000, 4}, {100, 2}, {10, 1}}) {
+                if (m % power == 0) {
+                    m /= power;
+                    decimals -= zeros;
+                }
+            }
+            return decimals < 0 ? 0 : decimals;
+        }
+    }
+    std::array<char, kMaxNumberTextLength> text{};
+    const std::string_view written(text.data(), writeNumberText(value, text.data()));
+    if (written.find('E') != std::string_view::npos) return -1;
+    const std::size_t point = written.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(written.size() - point - 1);
+}
+
+std::optional<double> textRoundTrip(double value) {
+    if (value == 0.0) return 0.0;
+    // Reading m·10^-scale back is one correctly rounded division of two
+    // exact doubles.
+    if (const std::optional<Rounded15> rounded = roundTo15(std::fabs(value))) {
+        const double readBack =
+            static_cast<double>(rounded->m) / kPowersOfTen[static_cast<std::size_t>(rounded->scale)];
+        return value < 0 ? -readBack : readBack;
+    }
+    std::array<char, kMaxNumberTextLength> text{};
+    return textToNumber(std::string_view(text.data(), writeNumberText(value, text.data())));
 }
 
 std::string numberToText(double value) {

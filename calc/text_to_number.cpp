@@ -1,5 +1,6 @@
 #include "number_rules.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
@@ -18,6 +19,11 @@ struct Scan {
     bool hasDigit = false;
     bool allZero = true;
     std::int64_t leadingPower = 0;
+    // The digits as one integer and the power of ten that scales it, while
+    // they fit; for the exact shortcut below.
+    std::uint64_t mantissa = 0;
+    int significantDigits = 0;
+    std::int64_t scalePower = 0;
 };
 
 // Exponents are clamped far outside the double range, so that no count of
@@ -53,6 +59,14 @@ Scan scanNumber(std::string_view text) {
         } else if (isDigit(c)) {
             scan.hasDigit = true;
             if (c != '0') scan.allZero = false;
+            if (!scan.allZero) {
+                if (++scan.significantDigits <= 19) {
+                    scan.mantissa = scan.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                    if (seenPoint) --scan.scalePower;
+                }
+            } else if (seenPoint) {
+                --scan.scalePower;  // a leading zero of the fraction
+            }
             if (!seenPoint) {
                 if (!scan.allZero && integerDigitsAfterLead < kExponentClamp) ++integerDigitsAfterLead;
             } else if (scan.allZero && fractionZerosBeforeLead < kExponentClamp) {
@@ -75,6 +89,7 @@ Scan scanNumber(std::string_view text) {
         if (expPos < text.size() && isDigit(text[expPos])) {
             const std::int64_t exponent = readExponentDigits(text, expPos);
             scan.leadingPower = expNegative ? -exponent : exponent;
+            scan.scalePower += scan.leadingPower;
             scan.end = expPos;
         }
     }
@@ -83,11 +98,51 @@ Scan scanNumber(std::string_view text) {
     return scan;
 }
 
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// An integer below 2^53 and a power of ten up to 10^22 are both exact
+// doubles, so one multiplication or division gives the correctly rounded
+// value of the decimal at once.
+std::optional<double> exactShortcut(const Scan& scan) {
+    constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+    if (scan.significantDigits > 19 || scan.mantissa >= kExactIntegerLimit) return std::nullopt;
+    if (scan.scalePower < -22 || scan.scalePower > 22) return std::nullopt;
+    const double mantissa = static_cast<double>(scan.mantissa);
+    const double power = kExactPowersOfTen[static_cast<std::size_t>(scan.scalePower < 0 ? -scan.scalePower : scan.scalePower)];
+    return scan.scalePower < 0 ? mantissa / power : mantissa * power;
+}
+
+// The common case in one tight pass: the whole text is digits with at most
+// one point, and they fit the exact shortcut.
+std::optional<double> plainDecimal(std::string_view text) {
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool seenPoint = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19) return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            fractionDigits += seenPoint;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || mantissa >= (std::uint64_t{1} << 53)) return std::nullopt;
+    return static_cast<double>(mantissa) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+}
+
 }  // namespace
 
 std::optional<double> textToNumber(std::string_view text) {
+    if (const std::optional<double> plain = plainDecimal(text)) return plain;
     const Scan scan = scanNumber(text);
     if (!scan.hasDigit || scan.allZero) return scan.negative && scan.hasDigit ? -0.0 : 0.0;
+    if (const std::optional<double> exact = exactShortcut(scan)) return scan.negative ? -*exact : *exact;
 
     const char* const first = text.data() + scan.begin;
     const char* const last = text.data() + scan.end;

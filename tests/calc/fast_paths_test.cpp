@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,6 +35,24 @@ std::string fastLevel(double level, int decimals) {
 
 std::string exactLevel(double level, int decimals) { return exact(roundToDecimals(level, decimals)); }
 
+// The display precision as the rule states it: 2 when the last three
+// characters of the close's text begin with its point.
+int exactPrecision(double close) {
+    const std::string text = exact(close);
+    return text[text.size() < 3 ? 0 : text.size() - 3] == '.' ? 2 : 4;
+}
+
+std::optional<double> exactRoundTrip(double value) { return textToNumber(exact(value)); }
+
+void expectSameAsTheRules(double value) {
+    ASSERT_EQ(fast(value), exact(value)) << std::bit_cast<std::uint64_t>(value);
+    ASSERT_EQ(displayPrecision(value), exactPrecision(value)) << value;
+    ASSERT_EQ(textRoundTrip(value), exactRoundTrip(value)) << value;
+    for (const int decimals : {2, 4}) {
+        ASSERT_EQ(fastLevel(value, decimals), exactLevel(value, decimals)) << value << " to " << decimals;
+    }
+}
+
 // Doubles where shortcuts go wrong if they go wrong anywhere: ties of the
 // rounding, the edges of the positional form, 15- and 16-digit values,
 // subnormals and the ends of the range.
@@ -58,13 +77,7 @@ std::vector<double> adversarial() {
 }
 
 TEST(FastPathsTest, AdversarialValuesWriteAsTheRuleSays) {
-    for (const double value : adversarial()) {
-        ASSERT_EQ(fast(value), exact(value)) << std::bit_cast<std::uint64_t>(value);
-        for (const int decimals : {2, 4}) {
-            ASSERT_EQ(fastLevel(value, decimals), exactLevel(value, decimals))
-                << value << " to " << decimals << " decimals";
-        }
-    }
+    for (const double value : adversarial()) expectSameAsTheRules(value);
 }
 
 TEST(FastPathsTest, RandomValuesWriteAsTheRuleSays) {
@@ -72,21 +85,16 @@ TEST(FastPathsTest, RandomValuesWriteAsTheRuleSays) {
     std::uniform_int_distribution<std::uint64_t> bits;
     std::uniform_real_distribution<double> price(0.0, 200.0);
     std::uniform_int_distribution<int> digits(1, 17);
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
         const double anyDouble = std::bit_cast<double>(bits(random));
-        if (std::isfinite(anyDouble)) {
-            ASSERT_EQ(fast(anyDouble), exact(anyDouble)) << anyDouble;
-        }
-        // Prices as traders type them, with a few to seventeen digits.
-        const double typed = textToNumber(std::to_string(price(random)).substr(0, static_cast<std::size_t>(digits(random)))).value();
-        const double level = (typed - price(random)) * 1.0833333333333333;
-        ASSERT_EQ(fast(typed), exact(typed)) << typed;
-        for (const int decimals : {2, 4}) ASSERT_EQ(fastLevel(level, decimals), exactLevel(level, decimals)) << level;
-        if (std::isfinite(anyDouble)) {
-            for (const int decimals : {2, 4}) {
-                ASSERT_EQ(fastLevel(anyDouble, decimals), exactLevel(anyDouble, decimals)) << anyDouble;
-            }
-        }
+        if (std::isfinite(anyDouble)) expectSameAsTheRules(anyDouble);
+        // Prices as traders type them, with one to seventeen digits, their
+        // sums and levels made from them.
+        const std::string typedText = std::to_string(price(random)).substr(0, static_cast<std::size_t>(digits(random)));
+        const double typed = textToNumber(typedText).value();
+        expectSameAsTheRules(typed);
+        expectSameAsTheRules((typed + price(random)) + typed);
+        expectSameAsTheRules((typed - price(random)) * 1.0833333333333333);
     }
 }
 

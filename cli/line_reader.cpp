@@ -1,0 +1,86 @@
+#include "line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kestrune {
+
+LineReader::LineReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+
+// Moves what is left to the front and reads more behind it.
+bool LineReader::fill() {
+    if (eof_ || error_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) return false;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (got > 0) {
+            end_ += static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0) {
+            eof_ = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            error_ = true;
+            return false;
+        }
+    }
+}
+
+LineReader::Status LineReader::next(std::string_view& line) {
+    bool skipping = false;
+    std::size_t searchFrom = begin_;
+    for (;;) {
+        if (atStart_ && end_ - begin_ >= 3) {
+            if (std::memcmp(buffer_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+                begin_ += 3;
+                consumed_ += 3;
+            }
+            atStart_ = false;
+            searchFrom = begin_;
+        }
+        const char* const base = buffer_.data();
+        const void* newline = std::memchr(base + searchFrom, '\n', end_ - searchFrom);
+        if (newline || (eof_ && end_ > begin_) || (error_ && end_ > begin_)) {
+            const std::size_t stop = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - base) : end_;
+            std::size_t lineEnd = stop;
+            if (lineEnd > begin_ && base[lineEnd - 1] == '\r') --lineEnd;
+            line = std::string_view(base + begin_, lineEnd - begin_);
+            const std::size_t next = newline ? stop + 1 : stop;
+            consumed_ += next - begin_;
+            begin_ = next;
+            ++lineNumber_;
+            atStart_ = false;
+            if (skipping) return Status::TooLong;
+            return Status::Line;
+        }
+        if (begin_ == 0 && end_ == buffer_.size()) {
+            // No line end in a full buffer: drop what is there and go on
+            // looking for the end of this line.
+            consumed_ += end_;
+            begin_ = end_ = 0;
+            skipping = true;
+        }
+        searchFrom = end_ - begin_;
+        if (!fill()) {
+            if (end_ > begin_) continue;  // the last line has no line end
+            if (atStart_ && end_ == begin_) atStart_ = false;
+            if (skipping) {
+                ++lineNumber_;
+                return Status::TooLong;
+            }
+            return error_ ? Status::Error : Status::End;
+        }
+        if (atStart_) searchFrom = begin_;
+    }
+}
+
+}  // namespace kestrune

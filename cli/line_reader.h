@@ -1,0 +1,41 @@
+// Reads a file or stdin line by line through one fixed buffer, so memory
+// stays the same whatever the input's size. CR LF and LF end lines; a UTF-8
+// byte-order mark at the start is dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kestrune {
+
+class LineReader {
+public:
+    static constexpr std::size_t kBufferSize = 1 << 20;
+
+    explicit LineReader(int fd);
+
+    enum class Status { Line, TooLong, End, Error };
+    // The next line without its line end; valid until the next call. A line
+    // longer than the buffer is skipped whole and reported as TooLong.
+    Status next(std::string_view& line);
+
+    std::uint64_t lineNumber() const { return lineNumber_; }
+    std::uint64_t bytesConsumed() const { return consumed_; }
+
+private:
+    bool fill();
+
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool error_ = false;
+    bool atStart_ = true;
+    std::uint64_t lineNumber_ = 0;
+    std::uint64_t consumed_ = 0;
+};
+
+}  // namespace kestrune
