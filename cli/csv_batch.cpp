@@ -207,12 +207,12 @@ std::optional<double> Batch::readPrice(const Fields& fields, std::size_t price, 
     const std::string_view text = fields.prices[price];
     const std::string_view column = kPriceColumnNames[price];
     if (text.empty()) {
-        if (report) bad(lineNumber, "missing " + std::string(column) + " price");
+        if (report) bad(lineNumber, std::string("missing ").append(column).append(" price"));
         return std::nullopt;
     }
     if (!isPriceText(text)) {
         if (report) {
-            bad(lineNumber, "'" + std::string(text) + "' in the " + std::string(column) + " column is not a price");
+            bad(lineNumber, std::string("'").append(text).append("' in the ").append(column).append(" column is not a price"));
         }
         return std::nullopt;
     }
