@@ -27,6 +27,13 @@ icon_at 16
 "$im" icon-32.bmp icon-16.bmp +dither -colors 16 kestrune.ico
 rm -f icon-32.bmp icon-16.bmp
 
+# The same icon for the desktop's menus, drawn from icons/kestrune.svg at
+# the sizes desktops use.
+for size in 16 32 48 64 128 256; do
+    "$im" -background none -density $((size * 72 / 16)) icons/kestrune.svg -resize "${size}x${size}" \
+        "PNG32:icons/kestrune-$size.png"
+done
+
 # Decorative picture: a fanned stack of banknotes, 164 x 254.
 note() {  # file, colour, angle, value
     "$im" -size 120x60 "xc:$2" -fill none -stroke '#1d3b2a' -strokewidth 2 -draw 'rectangle 4,4 115,55' \

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrune.Kestrune"));
 
     kestrune::DesktopServices services;
     kestrune::Form1 form(services);
