@@ -19,8 +19,6 @@ constexpr double kMultiplier2 = kCamarillaNumerator / 6.0;
 constexpr double kMultiplier3 = kCamarillaNumerator / 4.0;
 constexpr double kMultiplier4 = kCamarillaNumerator / 2.0;
 
-constexpr std::array<std::string_view, kLevelCount> kLevelNames = {
-    "P", "S1", "S2", "S3", "R1", "R2", "R3", "H1", "H2", "H3", "H4", "L1", "L2", "L3", "L4"};
 
 }  // namespace
 
@@ -34,7 +32,6 @@ std::optional<double> pivotPoint(double high, double low, double close) {
     return *sumReadBack / 3.0;
 }
 
-std::string_view levelName(Level level) { return kLevelNames[static_cast<std::size_t>(level)]; }
 
 std::optional<LevelSet> computeLevels(double high, double low, double close) {
     const std::optional<double> pivot = pivotPoint(high, low, close);

@@ -18,8 +18,11 @@ inline constexpr std::array<Level, kLevelCount> kAllLevels = {
     Level::P,  Level::S1, Level::S2, Level::S3, Level::R1, Level::R2, Level::R3, Level::H1,
     Level::H2, Level::H3, Level::H4, Level::L1, Level::L2, Level::L3, Level::L4};
 
-// Short name of a level: "P", "S1", ..., "L4".
-std::string_view levelName(Level level);
+// Short names of the levels, in their order.
+inline constexpr std::array<std::string_view, kLevelCount> kLevelNames = {
+    "P", "S1", "S2", "S3", "R1", "R2", "R3", "H1", "H2", "H3", "H4", "L1", "L2", "L3", "L4"};
+
+inline std::string_view levelName(Level level) { return kLevelNames[static_cast<std::size_t>(level)]; }
 
 struct LevelSet {
     std::array<double, kLevelCount> values{};

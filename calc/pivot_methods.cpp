@@ -8,8 +8,6 @@
 namespace kestrune {
 namespace {
 
-constexpr std::array<std::string_view, 15> kClassicNames = {
-    "P", "S1", "S2", "S3", "R1", "R2", "R3", "H1", "H2", "H3", "H4", "L1", "L2", "L3", "L4"};
 constexpr std::array<std::string_view, 7> kFibonacciNames = {"P", "S1", "S2", "S3", "R1", "R2", "R3"};
 constexpr std::array<std::string_view, 9> kWoodieNames = {"P", "S1", "S2", "S3", "S4", "R1", "R2", "R3", "R4"};
 constexpr std::array<std::string_view, 3> kDeMarkNames = {"P", "S1", "R1"};
@@ -97,7 +95,7 @@ bool methodNeedsOpen(Method method) { return method == Method::Woodie || method 
 
 std::span<const std::string_view> levelNames(Method method) {
     switch (method) {
-        case Method::Classic: return kClassicNames;
+        case Method::Classic: return kLevelNames;
         case Method::Fibonacci: return kFibonacciNames;
         case Method::Woodie: return kWoodieNames;
         case Method::DeMark: return kDeMarkNames;

@@ -109,32 +109,32 @@ void Form1::createPictures() {
 }
 
 void Form1::createLabels() {
-    for (const LabelSpec& spec : kLabels) {
-        auto* label = new QLabel(QString::fromLatin1(spec.caption), this);
-        label->setObjectName(QString::fromLatin1(spec.name));
-        label->setFont(layoutFont(spec.font));
+    for (const LabelPlace& place : kLabels) {
+        auto* label = new QLabel(QString::fromLatin1(place.caption), this);
+        label->setObjectName(QString::fromLatin1(place.name));
+        label->setFont(layoutFont(place.font));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFocusPolicy(Qt::NoFocus);
-        if (spec.colour) setTextColour(*label, *spec.colour);
-        label->move(twipsToPixels(spec.left), twipsToPixels(spec.top));
+        if (place.colour) setTextColour(*label, *place.colour);
+        label->move(twipsToPixels(place.left), twipsToPixels(place.top));
         label->adjustSize();
     }
 }
 
 void Form1::createTextBoxes() {
-    for (const TextBoxSpec& spec : kTextBoxes) {
+    for (const TextBoxPlace& place : kTextBoxes) {
         auto* box = new TextBox(this);
-        box->setObjectName(QString::fromLatin1(spec.name));
-        box->setGeometry(toPixels(spec.twips));
-        box->setLocked(spec.locked);
-        if (spec.font) box->setFont(layoutFont(*spec.font));
+        box->setObjectName(QString::fromLatin1(place.name));
+        box->setGeometry(toPixels(place.twips));
+        box->setLocked(place.locked);
+        if (place.font) box->setFont(layoutFont(*place.font));
         connect(box, &TextBox::enterPressed, this, [this] { cmdCalc_->click(); });
-        fields_[static_cast<std::size_t>(spec.field)] = box;
+        fields_[static_cast<std::size_t>(place.field)] = box;
     }
-    for (const LabelSpec& spec : kLabels) {
-        field(spec.describes)->setAccessibleName(QString::fromLatin1(spec.caption));
-        if (auto* label = findChild<QLabel*>(QString::fromLatin1(spec.name))) label->setBuddy(field(spec.describes));
+    for (const LabelPlace& place : kLabels) {
+        field(place.describes)->setAccessibleName(QString::fromLatin1(place.caption));
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(place.name))) label->setBuddy(field(place.describes));
     }
     for (const Field price : {Field::Open, Field::High, Field::Low, Field::Close}) {
         makePriceField(*field(price), services_);
@@ -142,11 +142,11 @@ void Form1::createTextBoxes() {
 }
 
 void Form1::createButtons() {
-    for (const ButtonSpec& spec : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(toPixels(spec.twips));
-        button->setFont(layoutFont(spec.font));
+    for (const ButtonPlace& place : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
+        button->setObjectName(QString::fromLatin1(place.name));
+        button->setGeometry(toPixels(place.twips));
+        button->setFont(layoutFont(place.font));
         // Enter clicks the button that has the focus.
         button->setAutoDefault(true);
         button->setFocusPolicy(Qt::StrongFocus);
@@ -164,9 +164,9 @@ void Form1::createButtons() {
 
 void Form1::setTabOrder() {
     std::vector<std::pair<int, QWidget*>> stops;
-    for (const TextBoxSpec& spec : kTextBoxes) stops.emplace_back(spec.tabIndex, field(spec.field));
-    for (const ButtonSpec& spec : kButtons) {
-        stops.emplace_back(spec.tabIndex, findChild<QPushButton*>(QString::fromLatin1(spec.name)));
+    for (const TextBoxPlace& place : kTextBoxes) stops.emplace_back(place.tabIndex, field(place.field));
+    for (const ButtonPlace& place : kButtons) {
+        stops.emplace_back(place.tabIndex, findChild<QPushButton*>(QString::fromLatin1(place.name)));
     }
     std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].second, stops[i].second);

@@ -11,7 +11,7 @@ constexpr LayoutFont kLevelFont = LayoutFont::LevelLabelVerdana;
 
 }  // namespace
 
-const std::array<TextBoxSpec, 20> kTextBoxes = {{
+const std::array<TextBoxPlace, 20> kTextBoxes = {{
     {"txtOpen", Field::Open, {240, 480, 1095, 285}, false, std::nullopt, 0},
     {"txtHigh", Field::High, {1560, 480, 1095, 285}, false, std::nullopt, 1},
     {"txtLow", Field::Low, {2880, 480, 1095, 285}, false, std::nullopt, 2},
@@ -34,7 +34,7 @@ const std::array<TextBoxSpec, 20> kTextBoxes = {{
     {"txtL4", Field::L4, {4080, 4560, 1215, 285}, true, std::nullopt, 19},
 }};
 
-const std::array<LabelSpec, 20> kLabels = {{
+const std::array<LabelPlace, 20> kLabels = {{
     {"lblOpen", "OPEN", 480, 120, kLabelFont, std::nullopt, Field::Open},
     {"lblHigh", "HIGH", 1875, 120, kLabelFont, std::nullopt, Field::High},
     {"lblLow", "LOW", 3255, 120, kLabelFont, std::nullopt, Field::Low},
@@ -57,7 +57,7 @@ const std::array<LabelSpec, 20> kLabels = {{
     {"lblL4", "L4", 3480, 4510, kLevelFont, kGreen, Field::L4},
 }};
 
-const std::array<ButtonSpec, 4> kButtons = {{
+const std::array<ButtonPlace, 4> kButtons = {{
     {"Command1", "&Help", {7560, 120, 1215, 300}, LayoutFont::ButtonVerdana, 43},
     {"cmdExit", "E&xit", {7560, 480, 1215, 300}, LayoutFont::ButtonVerdana, 42},
     {"cmdClear", "C&lear", {240, 1080, 1215, 375}, LayoutFont::ButtonTahomaBold, 27},

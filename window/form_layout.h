@@ -18,7 +18,7 @@ struct Rect {
     int left, top, width, height;
 };
 
-struct TextBoxSpec {
+struct TextBoxPlace {
     const char* name;
     Field field;
     Rect twips;
@@ -27,7 +27,7 @@ struct TextBoxSpec {
     int tabIndex;
 };
 
-struct LabelSpec {
+struct LabelPlace {
     const char* name;
     const char* caption;
     int left, top;  // the size comes from the caption
@@ -36,7 +36,7 @@ struct LabelSpec {
     Field describes;  // the field the label names
 };
 
-struct ButtonSpec {
+struct ButtonPlace {
     const char* name;
     const char* caption;
     Rect twips;
@@ -48,9 +48,9 @@ inline constexpr int kClientWidthTwips = 8895;
 inline constexpr int kClientHeightTwips = 7200;
 inline constexpr const char* kWindowTitle = "Orvanta - Dunsterholm - By Zarevik";
 
-extern const std::array<TextBoxSpec, 20> kTextBoxes;
-extern const std::array<LabelSpec, 20> kLabels;
-extern const std::array<ButtonSpec, 4> kButtons;
+extern const std::array<TextBoxPlace, 20> kTextBoxes;
+extern const std::array<LabelPlace, 20> kLabels;
+extern const std::array<ButtonPlace, 4> kButtons;
 
 inline constexpr std::size_t kBannerElements = 7;
 // Element 0 is the banner; 1 to 6 are hidden stores of its pictures.

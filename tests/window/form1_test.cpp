@@ -114,7 +114,7 @@ void Form1Test::window() {
     QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(QApplication::focusWidget(), box("txtOpen"));
-    for (const TextBoxSpec& spec : kTextBoxes) QVERIFY(form->field(spec.field)->text().isEmpty());
+    for (const TextBoxPlace& place : kTextBoxes) QVERIFY(form->field(place.field)->text().isEmpty());
     QVERIFY(!form->shape1()->isVisible());
     QVERIFY(form->imgAd(0)->isVisible());
     for (std::size_t element = 1; element < kBannerElements; ++element) QVERIFY(!form->imgAd(element)->isVisible());
@@ -180,16 +180,16 @@ void Form1Test::captionsFitAndLabelsKeepClearOfFields() {
         widgets.append(form->imgAd(0));
         return widgets;
     }();
-    for (const LabelSpec& spec : kLabels) {
-        QLabel* label = control<QLabel>(spec.name);
-        QCOMPARE(label->pos(), QPoint(twipsToPixels(spec.left), twipsToPixels(spec.top)));
+    for (const LabelPlace& place : kLabels) {
+        QLabel* label = control<QLabel>(place.name);
+        QCOMPARE(label->pos(), QPoint(twipsToPixels(place.left), twipsToPixels(place.top)));
         const QFontMetrics metrics(label->font());
-        QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), spec.name);
-        QVERIFY2(label->height() >= metrics.height(), spec.name);
-        QVERIFY2(form->rect().contains(label->geometry()), spec.name);
+        QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), place.name);
+        QVERIFY2(label->height() >= metrics.height(), place.name);
+        QVERIFY2(form->rect().contains(label->geometry()), place.name);
         for (QWidget* other : solid) {
             QVERIFY2(!label->geometry().intersects(other->geometry()),
-                     qPrintable(QStringLiteral("%1 runs into %2").arg(spec.name, other->objectName())));
+                     qPrintable(QStringLiteral("%1 runs into %2").arg(place.name, other->objectName())));
         }
     }
     for (QPushButton* button : form->findChildren<QPushButton*>()) {
@@ -207,7 +207,7 @@ void Form1Test::accessibleNames() {
         {"txtOpen", "OPEN"}, {"txtStatus", "Status"}, {"txtR1", "Resistance 1"}, {"txtPivot", "Pivot Point"},
         {"txtS3", "Support 3"}, {"txtH4", "H4"}, {"txtL1", "L1"}};
     for (const auto& [name, spoken] : names) QCOMPARE(box(name)->accessibleName(), QString::fromLatin1(spoken));
-    for (const TextBoxSpec& spec : kTextBoxes) QVERIFY(!form->field(spec.field)->accessibleName().isEmpty());
+    for (const TextBoxPlace& place : kTextBoxes) QVERIFY(!form->field(place.field)->accessibleName().isEmpty());
 }
 
 void Form1Test::tabOrder() {
@@ -263,18 +263,18 @@ void Form1Test::accessKeys() {
 }
 
 void Form1Test::enterClicksCalculateFromAnyTextBox() {
-    for (const TextBoxSpec& spec : kTextBoxes) {
+    for (const TextBoxPlace& place : kTextBoxes) {
         form->findChild<QPushButton*>("cmdClear")->click();
         box("txtHigh")->setText("109.50");
         box("txtLow")->setText("108.625");
         box("txtClose")->setText("109.25");
-        TextBox* focused = form->field(spec.field);
+        TextBox* focused = form->field(place.field);
         focus(focused);
         const QString before = focused->text();
         QTest::keyClick(focused, Qt::Key_Return);
-        QVERIFY2(box("txtPivot")->text() == QStringLiteral("109.12"), spec.name);
+        QVERIFY2(box("txtPivot")->text() == QStringLiteral("109.12"), place.name);
         QCOMPARE(box("txtStatus")->text(), QStringLiteral("Close > Pivot Point"));
-        if (spec.field == Field::Open) QCOMPARE(focused->text(), before);  // the box got no key
+        if (place.field == Field::Open) QCOMPARE(focused->text(), before);  // the box got no key
         QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(box("txtR2")->text(), QStringLiteral("110"));
     }
