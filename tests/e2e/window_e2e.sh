@@ -38,10 +38,18 @@ done
 read -r x y _ _ < <(client_geometry "$window")
 banner_at="550x130+$((x + 24))+$((y + 336))"
 samples=()
+rm -f "$artifacts"/banner-*ms-picture-*.png
 start=$(date +%s%N)
 while (( $(date +%s%N) - start < 11500000000 )); do
-    hash=$(import -window root -crop "$banner_at" -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32)
-    samples+=("$(( ($(date +%s%N) - start) / 1000000 )):${picture_of[$hash]:-?}")
+    import -window root -crop "$banner_at" +repage "$desktop_tmp/banner.png" 2>/dev/null
+    hash=$("$im" "$desktop_tmp/banner.png" -depth 8 rgb:- | md5sum | cut -c1-32)
+    ms=$(( ($(date +%s%N) - start) / 1000000 ))
+    samples+=("$ms:${picture_of[$hash]:-?}")
+    # One picture of the series for each change, for a person to look at.
+    if [ "${picture_of[$hash]:-?}" != "${shown:-}" ]; then
+        shown=${picture_of[$hash]:-?}
+        cp "$desktop_tmp/banner.png" "$artifacts/banner-$(printf '%05d' "$ms")ms-picture-$shown.png"
+    fi
 done
 runs=()  # picture:first-ms:last-ms
 for sample in "${samples[@]}"; do
@@ -127,6 +135,21 @@ else
     fail "no warning box titled Kestrune"
 fi
 check_equal "txtPivot after the refused letter" "$(read_field "$window" 128 217)" "1.2172"
+
+# Ctrl+V typed in a price field is a refused character too: the warning
+# comes and nothing is pasted (the calculation still sees the old high).
+printf '9' | xclip -selection clipboard
+click_at "$window" 140 41
+xdotool key ctrl+v
+if box=$(wait_for_window "Kestrune"); then
+    xdotool key Return
+    sleep 0.3
+else
+    fail "Ctrl+V in a price field brought no warning"
+fi
+xdotool key Return
+sleep 0.3
+check_equal "txtPivot after the refused paste" "$(read_field "$window" 128 217)" "1.2172"
 
 # Alt+X ends the program.
 xdotool key alt+x
