@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
+
+#include "powers_of_ten.h"
 
 namespace kestrune {
 namespace {
@@ -47,10 +48,6 @@ Digits fifteenDigits(double magnitude) {
     return fromScientific(buffer.data(), result.ptr);
 }
 
-constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // A magnitude rounded to 15 significant digits: the integer m (10^14 to
 // 10^15) times 10^-scale.
 struct Rounded15 {
@@ -71,7 +68,7 @@ std::optional<Rounded15> roundTo15(double magnitude) {
     double p = 0.0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (scale < 0 || scale > 22) return std::nullopt;
-        p = magnitude * kPowersOfTen[static_cast<std::size_t>(scale)];
+        p = magnitude * kExactPowersOfTen[static_cast<std::size_t>(scale)];
         if (p < 1e14) {
             ++scale;
         } else if (p >= 1e15) {
@@ -203,7 +200,7 @@ std::optional<double> textRoundTrip(double value) {
     // exact doubles.
     if (const std::optional<Rounded15> rounded = roundTo15(std::fabs(value))) {
         const double readBack =
-            static_cast<double>(rounded->m) / kPowersOfTen[static_cast<std::size_t>(rounded->scale)];
+            static_cast<double>(rounded->m) / kExactPowersOfTen[static_cast<std::size_t>(rounded->scale)];
         return value < 0 ? -readBack : readBack;
     }
     std::array<char, kMaxNumberTextLength> text{};

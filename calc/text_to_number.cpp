@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "powers_of_ten.h"
+
 namespace kestrune {
 namespace {
 
@@ -97,10 +99,6 @@ Scan scanNumber(std::string_view text) {
                                                     : -(fractionZerosBeforeLead + 1);
     return scan;
 }
-
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // An integer below 2^53 and a power of ten up to 10^22 are both exact
 // doubles, so one multiplication or division gives the correctly rounded
