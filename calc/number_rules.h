@@ -18,6 +18,11 @@ namespace kestrune {
 // lies beyond the largest finite double (overflow).
 std::optional<double> textToNumber(std::string_view text);
 
+// The common case of textToNumber: a text that is nothing but digits with
+// at most one point, short enough to be read by one exact division. nullopt
+// for any other text, which textToNumber then reads the long way.
+std::optional<double> readPlainDecimal(std::string_view text);
+
 // Writes a finite double with at most 15 significant digits, positional for
 // magnitudes from 1E-4 up to 1E+15, exponent form ("1.5E+17") otherwise.
 // Zero of either sign is "0".
@@ -53,7 +58,7 @@ inline double nearestIntegerTiesToEven(double x) {
     // From 2^52 on every double is an integer (and NaN stays NaN).
     if (!(x < kTwoTo52 && x > -kTwoTo52)) return x;
     const double shift = std::copysign(kTwoTo52, x);
-    return (x + shift) - shift;
+    return std::copysign((x + shift) - shift, x);  // -0.5 goes to -0
 }
 
 // Rounds x to `decimals` places: x * 10^decimals to the nearest integer,

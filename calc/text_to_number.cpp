@@ -112,9 +112,11 @@ std::optional<double> exactShortcut(const Scan& scan) {
     return scan.scalePower < 0 ? mantissa / power : mantissa * power;
 }
 
-// The common case in one tight pass: the whole text is digits with at most
-// one point, and they fit the exact shortcut.
-std::optional<double> plainDecimal(std::string_view text) {
+}  // namespace
+
+// An integer below 2^53 over an exact power of ten: one correctly rounded
+// division.
+std::optional<double> readPlainDecimal(std::string_view text) {
     std::uint64_t mantissa = 0;
     int digits = 0;
     int fractionDigits = 0;
@@ -134,10 +136,8 @@ std::optional<double> plainDecimal(std::string_view text) {
     return static_cast<double>(mantissa) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
 }
 
-}  // namespace
-
 std::optional<double> textToNumber(std::string_view text) {
-    if (const std::optional<double> plain = plainDecimal(text)) return plain;
+    if (const std::optional<double> plain = readPlainDecimal(text)) return plain;
     const Scan scan = scanNumber(text);
     if (!scan.hasDigit || scan.allZero) return scan.negative && scan.hasDigit ? -0.0 : 0.0;
     if (const std::optional<double> exact = exactShortcut(scan)) return scan.negative ? -*exact : *exact;

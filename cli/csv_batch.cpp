@@ -205,6 +205,8 @@ void Batch::bad(std::uint64_t lineNumber, std::string_view reason) {
 std::optional<double> Batch::readPrice(const Fields& fields, std::size_t price, std::uint64_t lineNumber,
                                        bool report) {
     const std::string_view text = fields.prices[price];
+    // Digits and one point: a price text, read at once.
+    if (const std::optional<double> plain = readPlainDecimal(text)) return plain;
     const std::string_view column = kPriceColumnNames[price];
     if (text.empty()) {
         if (report) bad(lineNumber, std::string("missing ").append(column).append(" price"));

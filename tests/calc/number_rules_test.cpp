@@ -9,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 namespace {
@@ -102,6 +104,20 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{1.2355, 2, 1.24}, RoundCase{1.2245, 2, 1.22},
                     RoundCase{-2.7755575615628914e-17, 4, 0.0}, RoundCase{-0.004, 2, 0.0},
                     RoundCase{110.0, 2, 110.0}, RoundCase{1e300, 4, 1e300}, RoundCase{-DBL_MAX, 2, -DBL_MAX}));
+
+TEST(NearestIntegerTiesToEvenTest, GoesToTheNearestAndTiesToEven) {
+    const std::vector<std::pair<double, double>> cases = {
+        {0.5, 0.0},   {1.5, 2.0},   {2.5, 2.0},   {3.5, 4.0},   {-0.5, -0.0},
+        {-1.5, -2.0}, {-2.5, -2.0}, {2.4999999999999996, 2.0},  {2.5000000000000004, 3.0},
+        {0.49999999999999994, 0.0}, {4503599627370495.5, 4503599627370496.0},
+        {-4503599627370495.5, -4503599627370496.0}, {4503599627370497.0, 4503599627370497.0},
+        {1e300, 1e300}, {-7.0, -7.0}, {12344.5, 12344.0}, {12345.5, 12346.0}};
+    for (const auto& [x, expected] : cases) {
+        EXPECT_EQ(nearestIntegerTiesToEven(x), expected) << x;
+        EXPECT_EQ(std::signbit(nearestIntegerTiesToEven(x)), std::signbit(expected)) << x;
+    }
+    EXPECT_TRUE(std::isnan(nearestIntegerTiesToEven(NAN)));
+}
 
 }  // namespace
 }  // namespace kestrune
