@@ -49,8 +49,12 @@ read_field() {  # window id, x, y
     printf '' | xclip -selection clipboard
     click_at "$1" "$2" "$3"
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.1
-    xclip -o -selection clipboard 2>/dev/null
+    local text=""
+    for _ in $(seq 20); do
+        sleep 0.05
+        text=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && break
+    done
+    printf '%s' "$text"
 }
 
 wait_for_window() {  # exact title; prints the id

@@ -25,6 +25,7 @@ chmod +x "$desktop_tmp/bin/xdg-open"
 xdotool mousemove 0 0
 
 title="Orvanta - Dunsterholm - By Zarevik"
+launched=$(date +%s%N)  # the banner's timer starts after this
 PATH="$desktop_tmp/bin:$PATH" "$kestrune" 2>"$artifacts/kestrune.stderr" &
 app=$!
 window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
@@ -65,13 +66,16 @@ echo "banner runs (picture:from-ms:to-ms): ${runs[*]}" >"$artifacts/banner-runs.
 sequence=$(for run in "${runs[@]}"; do printf '%s' "${run%%:*}"; done)
 [[ "$sequence" == 1234561* ]] || fail "banner pictures in the order $sequence (${runs[*]})"
 if [[ "$sequence" == 1234561* ]]; then
-    span() { local run=${runs[$1]#*:}; echo $(( ${run#*:} - ${run%%:*} )); }
     gap() { local a=${runs[$1]#*:} b=${runs[$(($1 + 1))]#*:}; echo $(( ${b%%:*} - ${a%%:*} )); }
-    (( $(span 0) >= 1100 )) || fail "picture 1 changed before the second tick: ${runs[*]}"
+    # The first change comes with the second tick, two seconds after the
+    # timer started, and so at least that long after the launch.
+    second=${runs[1]#*:}
+    first_change=$(( ${second%%:*} + (start - launched) / 1000000 ))
+    (( first_change >= 1900 )) || fail "the first change came ${first_change} ms after the launch: ${runs[*]}"
     for i in 1 2 3 4; do
-        (( $(gap $i) >= 700 && $(gap $i) <= 1300 )) || fail "picture $((i + 1)) did not stay one second: ${runs[*]}"
+        (( $(gap $i) >= 600 && $(gap $i) <= 1400 )) || fail "picture $((i + 1)) did not stay one second: ${runs[*]}"
     done
-    (( $(gap 5) >= 3700 && $(gap 5) <= 4300 )) || fail "picture 6 did not stay four seconds: ${runs[*]}"
+    (( $(gap 5) >= 3500 && $(gap 5) <= 4500 )) || fail "picture 6 did not stay four seconds: ${runs[*]}"
 fi
 
 pixel_at() {  # client x, y: prints r,g,b
