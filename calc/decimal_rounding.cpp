@@ -1,7 +1,6 @@
 #include "number_rules.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace kestrune {
 

@@ -19,7 +19,6 @@ constexpr double kMultiplier2 = kCamarillaNumerator / 6.0;
 constexpr double kMultiplier3 = kCamarillaNumerator / 4.0;
 constexpr double kMultiplier4 = kCamarillaNumerator / 2.0;
 
-
 }  // namespace
 
 // The sum goes through its 15-digit text and back before it is divided,
@@ -31,7 +30,6 @@ std::optional<double> pivotPoint(double high, double low, double close) {
     if (!sumReadBack) return std::nullopt;
     return *sumReadBack / 3.0;
 }
-
 
 std::optional<LevelSet> computeLevels(double high, double low, double close) {
     const std::optional<double> pivot = pivotPoint(high, low, close);

@@ -21,11 +21,6 @@ struct Scan {
     bool hasDigit = false;
     bool allZero = true;
     std::int64_t leadingPower = 0;
-    // The digits as one integer and the power of ten that scales it, while
-    // they fit; for the exact shortcut below.
-    std::uint64_t mantissa = 0;
-    int significantDigits = 0;
-    std::int64_t scalePower = 0;
 };
 
 // Exponents are clamped far outside the double range, so that no count of
@@ -61,14 +56,6 @@ Scan scanNumber(std::string_view text) {
         } else if (isDigit(c)) {
             scan.hasDigit = true;
             if (c != '0') scan.allZero = false;
-            if (!scan.allZero) {
-                if (++scan.significantDigits <= 19) {
-                    scan.mantissa = scan.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-                    if (seenPoint) --scan.scalePower;
-                }
-            } else if (seenPoint) {
-                --scan.scalePower;  // a leading zero of the fraction
-            }
             if (!seenPoint) {
                 if (!scan.allZero && integerDigitsAfterLead < kExponentClamp) ++integerDigitsAfterLead;
             } else if (scan.allZero && fractionZerosBeforeLead < kExponentClamp) {
@@ -91,25 +78,12 @@ Scan scanNumber(std::string_view text) {
         if (expPos < text.size() && isDigit(text[expPos])) {
             const std::int64_t exponent = readExponentDigits(text, expPos);
             scan.leadingPower = expNegative ? -exponent : exponent;
-            scan.scalePower += scan.leadingPower;
             scan.end = expPos;
         }
     }
     scan.leadingPower += integerDigitsAfterLead > 0 ? integerDigitsAfterLead - 1
                                                     : -(fractionZerosBeforeLead + 1);
     return scan;
-}
-
-// An integer below 2^53 and a power of ten up to 10^22 are both exact
-// doubles, so one multiplication or division gives the correctly rounded
-// value of the decimal at once.
-std::optional<double> exactShortcut(const Scan& scan) {
-    constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
-    if (scan.significantDigits > 19 || scan.mantissa >= kExactIntegerLimit) return std::nullopt;
-    if (scan.scalePower < -22 || scan.scalePower > 22) return std::nullopt;
-    const double mantissa = static_cast<double>(scan.mantissa);
-    const double power = kExactPowersOfTen[static_cast<std::size_t>(scan.scalePower < 0 ? -scan.scalePower : scan.scalePower)];
-    return scan.scalePower < 0 ? mantissa / power : mantissa * power;
 }
 
 }  // namespace
@@ -140,7 +114,6 @@ std::optional<double> textToNumber(std::string_view text) {
     if (const std::optional<double> plain = readPlainDecimal(text)) return plain;
     const Scan scan = scanNumber(text);
     if (!scan.hasDigit || scan.allZero) return scan.negative && scan.hasDigit ? -0.0 : 0.0;
-    if (const std::optional<double> exact = exactShortcut(scan)) return scan.negative ? -*exact : *exact;
 
     const char* const first = text.data() + scan.begin;
     const char* const last = text.data() + scan.end;
