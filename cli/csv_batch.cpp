@@ -76,10 +76,15 @@ char detectDelimiter(std::string_view line) {
 // Calls `visit(index, field)` for each field until it returns false.
 template <typename Visit>
 void forEachField(std::string_view line, char delimiter, Visit&& visit) {
+    const char* cursor = line.data();
+    const char* const end = cursor + line.size();
     for (int index = 0;; ++index) {
-        const std::size_t end = line.find(delimiter);
-        if (!visit(index, trimmed(line.substr(0, end))) || end == std::string_view::npos) return;
-        line.remove_prefix(end + 1);
+        const char* const start = cursor;
+        while (cursor < end && *cursor != delimiter) ++cursor;
+        std::string_view field(start, static_cast<std::size_t>(cursor - start));
+        if (needsTrimming(field)) field = trimmed(field);
+        if (!visit(index, field) || cursor == end) return;
+        ++cursor;
     }
 }
 
@@ -276,22 +281,15 @@ void Batch::row(std::string_view line, std::uint64_t lineNumber) {
     if (line.empty() || (needsTrimming(line) && trimmed(line).empty())) return;  // blank lines are allowed
     Fields fields;
     int seen = 0;
-    const char* cursor = line.data();
-    const char* const end = cursor + line.size();
-    while (seen < columns_.count) {
-        const char* const start = cursor;
-        while (cursor < end && *cursor != columns_.delimiter) ++cursor;
-        std::string_view field(start, static_cast<std::size_t>(cursor - start));
-        if (needsTrimming(field)) field = trimmed(field);
-        if (seen == columns_.date) fields.date = field;
-        if (seen == columns_.time) fields.time = field;
+    forEachField(line, columns_.delimiter, [&](int index, std::string_view field) {
+        if (index == columns_.date) fields.date = field;
+        if (index == columns_.time) fields.time = field;
         for (std::size_t price = 0; price < kPriceCount; ++price) {
-            if (seen == columns_.prices[price]) fields.prices[price] = field;
+            if (index == columns_.prices[price]) fields.prices[price] = field;
         }
-        ++seen;
-        if (cursor == end) break;
-        ++cursor;
-    }
+        seen = index + 1;
+        return seen < columns_.count;
+    });
     if (seen < columns_.count) {
         bad(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
         return;
