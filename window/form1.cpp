@@ -188,10 +188,15 @@ void Form1::exit() {
     services_.end();
 }
 
+// Where a window of `size` must stand for the middle of the screen.
+QPoint Form1::centredTopLeft(QSize size) const {
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1);
+}
+
 void Form1::showCentred() {
     field(Field::Open)->setFocus(Qt::OtherFocusReason);
-    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    move(screenArea.center() - rect().center());
+    move(centredTopLeft(size()));
     show();
 }
 
@@ -202,10 +207,8 @@ void Form1::showEvent(QShowEvent* event) {
     // The window manager adds its frame only once the window is mapped;
     // centre the whole framed window then.
     QTimer::singleShot(100, this, [this] {
-        const QRect screenArea = screen()->availableGeometry();
-        const QRect framed = frameGeometry();
-        const QPoint framedTopLeft = screenArea.center() - QPoint(framed.width() / 2, framed.height() / 2) + QPoint(1, 1);
-        if (framed.topLeft() != framedTopLeft) move(framedTopLeft);
+        const QPoint framedTopLeft = centredTopLeft(frameGeometry().size());
+        if (frameGeometry().topLeft() != framedTopLeft) move(framedTopLeft);
     });
 }
 

@@ -55,6 +55,7 @@ private:
     void createButtons();
     void createPictures();
     void setTabOrder();
+    QPoint centredTopLeft(QSize size) const;
 
     void calculate();
     void clear();
