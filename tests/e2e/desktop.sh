@@ -21,7 +21,13 @@ start_desktop() {  # width height
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     openbox --sm-disable >/dev/null 2>&1 &
     desktop_pids+=($!)
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0; sleep 0.05; done
+    # The window manager announces itself before it has finished starting;
+    # the client list comes once it manages windows, and a window mapped
+    # earlier could be lost.
+    for _ in $(seq 200); do
+        xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && return 0
+        sleep 0.05
+    done
     echo "the window manager did not start" >&2
     return 1
 }
@@ -59,7 +65,8 @@ read_field() {  # window id, x, y
 
 wait_for_window() {  # exact title; prints the id
     local id
-    for _ in $(seq 100); do
+    # A first start on a busy machine can take seconds (font caches, linking).
+    for _ in $(seq 400); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
