@@ -19,9 +19,16 @@ namespace kestrune {
 std::optional<double> textToNumber(std::string_view text);
 
 // The common case of textToNumber: a text that is nothing but digits with
-// at most one point, short enough to be read by one exact division. nullopt
-// for any other text, which textToNumber then reads the long way.
-std::optional<double> readPlainDecimal(std::string_view text);
+// at most one point, short enough to be read by one exact division, into
+// `value`. False for any other text, which textToNumber then reads the long
+// way. (A flag and a value apart, not an optional: returned in one, the
+// flag would have to wait for the division.)
+bool readPlainDecimal(std::string_view text, double& value);
+inline std::optional<double> readPlainDecimal(std::string_view text) {
+    double value = 0.0;
+    if (!readPlainDecimal(text, value)) return std::nullopt;
+    return value;
+}
 
 // Writes a finite double with at most 15 significant digits, positional for
 // magnitudes from 1E-4 up to 1E+15, exponent form ("1.5E+17") otherwise.

@@ -1,16 +1,21 @@
 // kestrune-levels: the window's calculation on the command line, for one
 // day or for every bar of a price history.
-#include <iostream>
+#include <array>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bar_dates.h"
 #include "calculate_command.h"
 #include "csv_batch.h"
+#include "kestrune_levels.h"
 #include "level_texts.h"
 #include "memory_view.h"
 #include "number_rules.h"
+#include "periods.h"
+#include "platform.h"
 
 namespace {
 
@@ -18,6 +23,7 @@ using namespace kestrune;
 
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 2;
+constexpr int kExitWriteFailed = 2;
 constexpr int kExitUsage = 64;
 
 constexpr std::string_view kUsage =
@@ -31,7 +37,8 @@ constexpr std::string_view kUsage =
     "P, S1, S2, S3, R1, R2, R3, H1, H2, H3, H4, L1, L2, L3, L4.\n"
     "\n"
     "With --csv, reads daily bars from FILE (or standard input) and writes one\n"
-    "CSV row of levels per bar: the levels that bar gives for the next session.\n"
+    "CSV row of levels per bar: the levels that bar gives for the next session;\n"
+    "with --period, one row per day, week, month, quarter or year instead.\n"
     "The input has a header naming its columns (date, time, open, high, low,\n"
     "close; comma, semicolon or tab between them), or no header and the\n"
     "terminal's export layout date,time,open,high,low,close,volume.\n"
@@ -45,22 +52,50 @@ constexpr std::string_view kUsage =
     "  --precision P      2, 4 or auto (default: 2 when the close's text has\n"
     "                     exactly two decimals, else 4).\n"
     "  --csv [FILE|-]     batch mode, as above.\n"
+    "  --period P         with --csv: day, week (Sunday to Saturday), month,\n"
+    "                     quarter or year. Rows are grouped by date (2024.01.02,\n"
+    "                     2024-01-02, 2024/01/02, 20240102, 02-Jan-24 or\n"
+    "                     02-Jan-2024), oldest or newest first; each output row is\n"
+    "                     one period, oldest first, with the levels it gives for\n"
+    "                     the next.\n"
+    "  --day-start HH:MM  with --period: rows from this time of day on count\n"
+    "                     toward the next day (default 00:00).\n"
     "  --help             show this help.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
-    "as LINE: reason; 2 a price missing or too large, or the input unreadable;\n"
-    "64 usage error.\n";
+    "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
+    "lacking a column, or the output could not be written; 64 usage error;\n"
+    "130 interrupted (SIGINT), 143 terminated (SIGTERM).\n";
+
+void tellUser(std::string_view text) {
+    // Nothing is left to tell of a failing stderr.
+    platform::writeAll(platform::kStandardError, text.data(), text.size());
+}
+
+// Writes all of the output at once, and says so when it could not.
+int writeOutput(std::string_view text) {
+    if (platform::writeAll(platform::kStandardOutput, text.data(), text.size())) return kExitOk;
+    tellUser(std::string("kestrune-levels: writing the output failed: ") + platform::lastErrorText() + "\n");
+    return kExitWriteFailed;
+}
 
 int usageError(const std::string& problem) {
-    std::cerr << "kestrune-levels: " << problem << "\nTry 'kestrune-levels --help'.\n";
+    tellUser("kestrune-levels: " + problem + "\nTry 'kestrune-levels --help'.\n");
     return kExitUsage;
+}
+
+int refuse(std::string_view message) {
+    tellUser(std::string(message) + "\n");
+    return kExitRefused;
 }
 
 struct Options {
     Method method = Method::Classic;
     Precision precision = Precision::Auto;
     std::optional<std::string> csvPath;
+    std::optional<Period> period;
+    std::optional<int> dayStartSeconds;
     std::vector<std::string_view> prices;
 };
 
@@ -73,53 +108,54 @@ std::optional<Precision> precisionFromName(std::string_view name) {
 
 // Runs the window's own Calculate command on the three texts.
 int printWindowLevels(const Options& options) {
-    MemoryView view(std::cerr);
+    std::ostringstream messages;
+    MemoryView view(messages);
     view.setFieldText(Field::High, options.prices[0]);
     view.setFieldText(Field::Low, options.prices[1]);
     view.setFieldText(Field::Close, options.prices[2]);
     CalculateCommand(view).run();
-    if (view.messageCount() > 0) return kExitRefused;
-    for (const Level level : kAllLevels) std::cout << levelName(level) << '\t' << view.fieldText(levelField(level)) << '\n';
-    std::cout << "Status\t" << view.fieldText(Field::Status) << '\n';
-    return kExitOk;
+    if (view.messageCount() > 0) {
+        tellUser(messages.str());
+        return kExitRefused;
+    }
+    std::string output;
+    for (const Level level : kAllLevels) {
+        output.append(levelName(level)).append("\t").append(view.fieldText(levelField(level))).append("\n");
+    }
+    output.append("Status\t").append(view.fieldText(Field::Status)).append("\n");
+    return writeOutput(output);
 }
 
 // The same reading rules as the window's price fields, for the other
-// methods and a forced precision.
+// methods and a forced precision: as in the window, the prices are read
+// before the test for an empty one.
 int printMethodLevels(const Options& options) {
-    const bool needsOpen = methodNeedsOpen(options.method);
-    if (options.prices[0].empty() || options.prices[1].empty() || options.prices[2].empty()) {
-        std::cerr << kMissingPriceMessage << '\n';
-        return kExitRefused;
-    }
-    if (needsOpen && (options.prices.size() < 4 || options.prices[3].empty())) {
-        std::cerr << "The " << methodName(options.method) << " method needs the open price: give it as OPEN.\n";
-        return kExitRefused;
-    }
     std::array<double, 4> values{};
     for (std::size_t i = 0; i < options.prices.size(); ++i) {
         const std::optional<double> value = textToNumber(options.prices[i]);
-        if (!value) {
-            std::cerr << kTooLargeMessage << '\n';
-            return kExitRefused;
-        }
+        if (!value) return refuse(kTooLargeMessage);
         values[i] = *value;
+    }
+    if (options.prices[0].empty() || options.prices[1].empty() || options.prices[2].empty()) {
+        return refuse(kMissingPriceMessage);
+    }
+    if (methodNeedsOpen(options.method) && (options.prices.size() < 4 || options.prices[3].empty())) {
+        return refuse("The " + std::string(methodName(options.method)) + " method needs the open price: give it as OPEN.");
     }
     const Bar bar{.open = values[3], .high = values[0], .low = values[1], .close = values[2]};
     const std::optional<LevelTexts> texts = levelTexts(options.method, bar, options.precision);
-    if (!texts) {
-        std::cerr << kTooLargeMessage << '\n';
-        return kExitRefused;
-    }
+    if (!texts) return refuse(kTooLargeMessage);
     const auto names = levelNames(options.method);
-    for (std::size_t i = 0; i < texts->count; ++i) std::cout << names[i] << '\t' << (*texts)[i] << '\n';
-    std::cout << "Status\t" << texts->status() << '\n';
-    return kExitOk;
+    std::string output;
+    for (std::size_t i = 0; i < texts->count; ++i) output.append(names[i]).append("\t").append((*texts)[i]).append("\n");
+    output.append("Status\t").append(texts->status()).append("\n");
+    return writeOutput(output);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int kestrune::runLevelsCommand(int argc, char** argv) {
+    platform::useBinaryStandardStreams();
     Options options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -130,8 +166,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            std::cout << kUsage;
-            return kExitOk;
+            return writeOutput(kUsage);
         } else if (arg == "--method") {
             const std::optional<Method> method = hasValue ? methodFromName(argv[i + 1]) : std::nullopt;
             if (!method) return usageError("--method takes classic, fibonacci, woodie, demark or cpr");
@@ -142,6 +177,14 @@ int main(int argc, char** argv) {
             if (!precision) return usageError("--precision takes 2, 4 or auto");
             options.precision = *precision;
             ++i;
+        } else if (arg == "--period") {
+            options.period = hasValue ? periodFromName(argv[i + 1]) : std::nullopt;
+            if (!options.period) return usageError("--period takes day, week, month, quarter or year");
+            ++i;
+        } else if (arg == "--day-start") {
+            options.dayStartSeconds = hasValue ? readTimeOfDay(argv[i + 1]) : std::nullopt;
+            if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
+            ++i;
         } else if (arg == "--csv") {
             const bool pathFollows = hasValue && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-');
             options.csvPath = pathFollows ? argv[++i] : "-";
@@ -150,10 +193,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.csvPath) {
         if (!options.prices.empty()) return usageError("--csv takes no prices");
-        return runCsvBatch({.method = options.method, .precision = options.precision, .path = *options.csvPath});
+        return runCsvBatch({.method = options.method,
+                            .precision = options.precision,
+                            .path = *options.csvPath,
+                            .period = options.period.value_or(Period::Bar),
+                            .dayStartSeconds = options.dayStartSeconds.value_or(0)});
     }
+    if (options.period) return usageError("--period needs --csv");
     const std::size_t wanted = methodNeedsOpen(options.method) ? 4 : 3;
     if (options.prices.size() != wanted) {
         return usageError(wanted == 4 ? "expected four prices: HIGH LOW CLOSE OPEN"

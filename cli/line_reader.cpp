@@ -1,38 +1,39 @@
 #include "line_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "platform.h"
 
 namespace kestrune {
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+// One byte more than the longest line, for its LF.
+LineReader::LineReader(int fd, std::size_t maxLineLength) : fd_(fd), buffer_(maxLineLength + 1) {}
 
 // Moves what is left to the front and reads more behind it.
 bool LineReader::fill() {
-    if (eof_ || error_) return false;
+    if (eof_ || error_ || interrupted_) return false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
     if (end_ == buffer_.size()) return false;
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-        if (got > 0) {
-            end_ += static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got == 0) {
-            eof_ = true;
-            return false;
-        }
-        if (errno != EINTR) {
-            error_ = true;
-            return false;
-        }
+    const platform::ReadResult got = platform::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    switch (got.status) {
+    case platform::ReadStatus::Data:
+        end_ += got.count;
+        return true;
+    case platform::ReadStatus::End:
+        eof_ = true;
+        break;
+    case platform::ReadStatus::Error:
+        error_ = true;
+        break;
+    case platform::ReadStatus::Interrupted:
+        interrupted_ = true;
+        break;
     }
+    return false;
 }
 
 LineReader::Status LineReader::next(std::string_view& line) {
@@ -71,6 +72,7 @@ LineReader::Status LineReader::next(std::string_view& line) {
         }
         searchFrom = end_ - begin_;
         if (!fill()) {
+            if (interrupted_) return Status::Interrupted;
             if (end_ > begin_) continue;  // the last line has no line end
             if (atStart_ && end_ == begin_) atStart_ = false;
             if (skipping) {

@@ -1,6 +1,9 @@
 // Reads a file or stdin line by line through one fixed buffer, so memory
 // stays the same whatever the input's size. CR LF and LF end lines; a UTF-8
 // byte-order mark at the start is dropped.
+//
+// A line may be up to maxLineLength bytes long, a CR before its LF
+// included; a longer one is skipped whole.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +15,13 @@ namespace kestrune {
 
 class LineReader {
 public:
-    static constexpr std::size_t kBufferSize = 1 << 20;
+    static constexpr std::size_t kMaxLineLength = (1 << 20) - 1;
 
-    explicit LineReader(int fd);
+    explicit LineReader(int fd, std::size_t maxLineLength = kMaxLineLength);
 
-    enum class Status { Line, TooLong, End, Error };
+    // Interrupted: an interrupt request came while waiting for input; the
+    // line being read, if any, is not returned.
+    enum class Status { Line, TooLong, End, Error, Interrupted };
     // The next line without its line end; valid until the next call. A line
     // longer than the buffer is skipped whole and reported as TooLong.
     Status next(std::string_view& line);
@@ -33,6 +38,7 @@ private:
     std::size_t end_ = 0;
     bool eof_ = false;
     bool error_ = false;
+    bool interrupted_ = false;
     bool atStart_ = true;
     std::uint64_t lineNumber_ = 0;
     std::uint64_t consumed_ = 0;

@@ -11,13 +11,14 @@ namespace kestrune {
 
 class OutputBuffer {
 public:
-    static constexpr std::size_t kCapacity = 1 << 20;
+    explicit OutputBuffer(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {}
 
-    explicit OutputBuffer(int fd) : fd_(fd), buffer_(kCapacity) {}
-
-    // Makes room for a row of up to `size` characters.
-    void reserveRow(std::size_t size) {
-        if (kCapacity - used_ < size) flush();
+    // Makes room for a row of up to `size` characters; false when no row
+    // that long fits at all. Only what was reserved may be put.
+    [[nodiscard]] bool reserveRow(std::size_t size) {
+        if (size > buffer_.size()) return false;
+        if (buffer_.size() - used_ < size) flush();
+        return true;
     }
     void put(std::string_view text) {
         std::memcpy(buffer_.data() + used_, text.data(), text.size());

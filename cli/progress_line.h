@@ -1,8 +1,10 @@
 // A progress line on a terminal's stderr: percent, rows and rows per
-// second, redrawn a few times a second and wiped at the end.
+// second, redrawn a few times a second and wiped at the end. Every message
+// for stderr passes through it, so that none runs into the progress line.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kestrune {
 
@@ -13,17 +15,25 @@ public:
     ~ProgressLine();
 
     void update(std::uint64_t bytesDone, std::uint64_t rows) {
-        if (enabled_ && (rows & 0xFFF) == 0) redraw(bytesDone, rows, false);
+        bytesDone_ = bytesDone;
+        rows_ = rows;
+        if (enabled_ && (rows & 0xFFF) == 0) redraw(false);
     }
+    // Writes `text` (whole lines) on stderr: the progress line is wiped
+    // first and drawn again after.
+    void message(std::string_view text);
     void finish();
 
 private:
-    void redraw(std::uint64_t bytesDone, std::uint64_t rows, bool force);
+    void redraw(bool force);
+    void wipe();
 
     bool enabled_ = false;
     bool shown_ = false;
     int fd_;
     std::uint64_t totalBytes_ = 0;
+    std::uint64_t bytesDone_ = 0;
+    std::uint64_t rows_ = 0;
     std::int64_t startNs_ = 0;
     std::int64_t lastDrawNs_ = 0;
 };

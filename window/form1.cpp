@@ -1,17 +1,16 @@
 #include "form1.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
 #include "banner_controller.h"
 #include "build_settings.h"
 #include "commands.h"
+#include "fixed_placement.h"
 #include "image_box.h"
 #include "price_field.h"
 #include "shape_frame.h"
@@ -32,8 +31,7 @@ QRect toPixels(const Rect& twips) {
 }
 
 QString bannerPicturePath(std::size_t element) {
-    // Element 0 starts with a copy of picture 1.
-    return QStringLiteral(":/assets/banner%1.gif").arg(std::max<std::size_t>(element, 1));
+    return QStringLiteral(":/assets/banner%1.gif").arg(element);
 }
 
 void setTextColour(QWidget& widget, const QColor& colour) {
@@ -55,6 +53,7 @@ Form1::Form1(WindowServices& services, QWidget* parent)
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/kestrune.ico")));
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    placement_ = new FixedPlacement(*this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
@@ -85,11 +84,18 @@ Form1::Form1(WindowServices& services, QWidget* parent)
 Form1::~Form1() = default;
 
 void Form1::createPictures() {
+    // Only element 0 is seen at the start, and element 1 holds the same
+    // picture; the others are decoded when the banner first turns to them.
+    const QPixmap firstPicture(bannerPicturePath(1));
     for (std::size_t element = 0; element < kBannerElements; ++element) {
         auto* image = new ImageBox(this);
         image->setObjectName(QStringLiteral("imgAd%1").arg(element));
         image->setGeometry(toPixels(kBannerRects[element]));
-        image->setPicture(QPixmap(bannerPicturePath(element)));
+        if (element <= 1) {
+            image->setPicture(firstPicture);
+        } else {
+            image->setPictureFile(bannerPicturePath(element));
+        }
         image->setVisible(element == 0);
         imgAd_[element] = image;
     }
@@ -188,28 +194,9 @@ void Form1::exit() {
     services_.end();
 }
 
-// Where a window of `size` must stand for the middle of the screen.
-QPoint Form1::centredTopLeft(QSize size) const {
-    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    return shownOn->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1);
-}
-
 void Form1::showCentred() {
     field(Field::Open)->setFocus(Qt::OtherFocusReason);
-    move(centredTopLeft(size()));
-    show();
-}
-
-void Form1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    // The window manager adds its frame only once the window is mapped;
-    // centre the whole framed window then.
-    QTimer::singleShot(100, this, [this] {
-        const QPoint framedTopLeft = centredTopLeft(frameGeometry().size());
-        if (frameGeometry().topLeft() != framedTopLeft) move(framedTopLeft);
-    });
+    placement_->showCentred();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {

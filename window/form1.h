@@ -15,6 +15,7 @@ class QTimer;
 namespace kestrune {
 
 class BannerController;
+class FixedPlacement;
 class ImageBox;
 class ShapeFrame;
 class TextBox;
@@ -47,7 +48,6 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createTextBoxes();
@@ -55,7 +55,6 @@ private:
     void createButtons();
     void createPictures();
     void setTabOrder();
-    QPoint centredTopLeft(QSize size) const;
 
     void calculate();
     void clear();
@@ -75,7 +74,7 @@ private:
     BannerController* banner_ = nullptr;
     QtCalcView view_;
     CalculateCommand calculate_;
-    bool centred_ = false;
+    FixedPlacement* placement_ = nullptr;
 };
 
 }  // namespace kestrune

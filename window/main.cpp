@@ -1,22 +1,26 @@
 // kestrune: the main window.
 #include <QApplication>
-#include <cstdio>
+#include <memory>
+#include <variant>
 
+#include "application_start.h"
 #include "display_check.h"
 #include "form1.h"
 #include "window_services.h"
 
 int main(int argc, char** argv) {
-    if (const std::optional<std::string> problem = kestrune::displayProblem()) {
-        std::fprintf(stderr, "kestrune: %s; without a desktop, use kestrune-levels HIGH LOW CLOSE\n", problem->c_str());
+    const auto choice = kestrune::choosePlatform(kestrune::processEnvironment, kestrune::platformArgument(argc, argv));
+    if (const auto* problem = std::get_if<std::string>(&choice)) {
+        kestrune::reportNoDisplay(*problem);
         return 1;
     }
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app =
+        kestrune::startApplication(argc, argv, std::get<kestrune::PlatformChoice>(choice));
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrune.Kestrune"));
 
     kestrune::DesktopServices services;
     kestrune::Form1 form(services);
     form.showCentred();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -101,16 +101,22 @@ void BannerTest::frameIsDrawnOverThePictureInDarkRed() {
 
 void BannerTest::loadFitsTheFrameWhereverTheBannerIs() {
     QWidget surface;
-    std::array<ImageBox*, BannerController::kElements> elements{};
-    for (auto& element : elements) element = new ImageBox(&surface);
-    elements[0]->setGeometry(31, 47, 200, 90);
+    // The frame starts under the banner, elsewhere and hidden.
     ShapeFrame frame(QColor(192, 0, 0), 3, &surface);
     frame.setGeometry(0, 0, 10, 10);
+    frame.hide();
+    std::array<ImageBox*, BannerController::kElements> elements{};
+    for (auto& element : elements) element = new ImageBox(&surface);
     QTimer timer;
     BannerController controller(elements, frame, timer, *services, QUrl());
-    controller.fitFrame();
-    QCOMPARE(frame.geometry(), QRect(31, 47, 200, 90));
-    QCOMPARE(form->shape1()->geometry(), form->imgAd(0)->geometry());
+    for (const QRect& banner : {QRect(31, 47, 200, 90), QRect(0, 0, 1, 1), QRect(-20, 300, 550, 130)}) {
+        elements[0]->setGeometry(banner);
+        controller.fitFrame();
+        QCOMPARE(frame.geometry(), banner);
+    }
+    QVERIFY(frame.isHidden());
+    QVERIFY2(surface.children().indexOf(&frame) > surface.children().indexOf(elements[0]),
+             "the frame lies under the banner");
 }
 
 void BannerTest::ticksCycleThePictures() {

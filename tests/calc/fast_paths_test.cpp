@@ -4,12 +4,14 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels.h"
@@ -95,6 +97,64 @@ TEST(FastPathsTest, RandomValuesWriteAsTheRuleSays) {
         expectSameAsTheRules(typed);
         expectSameAsTheRules((typed + price(random)) + typed);
         expectSameAsTheRules((typed - price(random)) * 1.0833333333333333);
+    }
+}
+
+// What readPlainDecimal must give: the nearest double of a text of digits
+// with at most one point, when it has 1 to 19 digits forming an integer
+// below 2^53; nothing for any other text.
+std::optional<double> plainDecimalByTheRule(std::string_view text) {
+    std::size_t points = 0, digits = 0;
+    std::uint64_t mantissa = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits <= 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (points > 1 || digits == 0 || digits > 19 || mantissa >= (std::uint64_t{1} << 53)) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    return value;
+}
+
+void expectPlainDecimalByTheRule(const std::string& text) {
+    const std::optional<double> got = readPlainDecimal(text);
+    const std::optional<double> expected = plainDecimalByTheRule(text);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << '"' << text << '"';
+    if (got) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(*expected)) << text;
+    }
+}
+
+TEST(FastPathsTest, PlainDecimalsReadAsTheRuleSays) {
+    // Every text of up to five characters over a few telling ones.
+    constexpr std::string_view kAlphabet("019./:\0", 7);
+    std::vector<std::string> texts = {""};
+    for (std::size_t length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts) {
+            if (text.size() + 1 != length) continue;
+            for (const char c : kAlphabet) longer.push_back(text + c);
+        }
+        for (const std::string& text : longer) expectPlainDecimalByTheRule(text);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+    }
+    // Random ones of up to 21 characters, mostly digits.
+    std::mt19937_64 random(12378);
+    constexpr std::string_view kLikely = "0123456789012345678901234567890123456789.";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(random() % 22, '0');
+        for (char& c : text) c = random() % 50 == 0 ? static_cast<char>(random() % 256) : kLikely[random() % kLikely.size()];
+        expectPlainDecimalByTheRule(text);
+    }
+    for (const char* text : {"9007199254740991", "9007199254740992", "90071992.54740991", "1234567890123456789",
+                             "12345678", "1.234567", "1234567.", ".1234567", "99999999", "00000000"}) {
+        expectPlainDecimalByTheRule(text);
     }
 }
 

@@ -82,8 +82,66 @@ expected_errors="3: missing field: 5 of 6
 [ "$(cat "$scratch/err")" == "$expected_errors" ] || fail "bad-row report:"$'\n'"$(cat "$scratch/err")"
 [ "$(cut -d, -f1 "$scratch/out" | paste -sd' ')" == "date 2024.01.02 2024.01.10" ] || fail "good rows: $(cat "$scratch/out")"
 
+# Woodie: a line that cannot be read is still the session after the bar
+# waiting for its open, so that bar gets no row, never a later bar's open.
+woodie_good=',00:00,1.1,1.2,1.0,1.15'
+for follower in "missing,1.3" "long,$(printf 'x%.0s' $(seq 1048576))"; do
+    case $follower in missing*) reason="missing field: 2 of 6" ;; long*) reason="line too long" ;; esac
+    printf 'date,time,open,high,low,close\na%s\n%s\nc%s\nd%s\n' "$woodie_good" "$follower" "$woodie_good" "$woodie_good" \
+        >"$scratch/woodie.csv"
+    "$levels" --method woodie --csv "$scratch/woodie.csv" >"$scratch/out" 2>"$scratch/err"; status=$?
+    [ "$status" -eq 1 ] || fail "woodie before a ${follower:0:7} line exited $status"
+    [ "$(cat "$scratch/err")" == "3: $reason
+2: no row: the bar that follows has no open price
+5: no row: woodie levels need the open of the bar that follows" ] ||
+        fail "woodie before a ${follower:0:7} line said: $(cat "$scratch/err")"
+    [ "$(cut -d, -f1 "$scratch/out" | paste -sd' ')" == "date c" ] || fail "woodie before a ${follower:0:7} line wrote: $(cut -c1-80 "$scratch/out")"
+done
+
+# Lines at the length limit and one past it, fields that must be quoted in
+# the output. Each case: the input as a Python expression (L is the longest
+# line allowed, R the rest of a terminal row after its date), the exit
+# status, the stderr line, the first fields of the rows as a Python list.
+# Every output must be valid CSV with as many fields a row as its header.
+export L=1048575 R=',00:00,1.1,1.2,1.1,1.15,1'
+while IFS='|' read -r input want_status want_message want_dates; do
+    python3 -c '
+import os, sys
+L, R = int(os.environ["L"]), os.environ["R"]
+sys.stdout.buffer.write(('"$input"').encode("latin-1"))' >"$scratch/case.csv"
+    "$levels" --csv "$scratch/case.csv" >"$scratch/out" 2>"$scratch/err"; status=$?
+    label="${input:0:60}"
+    [ "$status" -eq "$want_status" ] || fail "$label: exited $status, expected $want_status"
+    [ "$(cat "$scratch/err")" == "$want_message" ] || fail "$label: said '$(head -c 200 "$scratch/err")', expected '$want_message'"
+    "$here/csv_rows.py" <"$scratch/out" >"$scratch/dates" || fail "$label: the output is not valid CSV"
+    python3 -c '
+import ast, os, sys
+L, R = int(os.environ["L"]), os.environ["R"]
+got = [ast.literal_eval(line) for line in open(sys.argv[1], encoding="latin-1")]
+sys.exit(got != ('"$want_dates"'))' "$scratch/dates" || fail "$label: rows for other dates: $(head -c 200 "$scratch/dates")"
+done <<'CASES'
+'"' * 600000 + R + '\n'|0||['"' * 599998]
+'d' * (2**20 - 40) + R + '\n'|0||['d' * (2**20 - 40)]
+'"' * (L - len(R)) + R + '\n'|0||['"' * (L - len(R) - 2)]
+'"' * (L - len(R) + 1) + R + '\n'|1|1: line too long|[]
+'d' * (L - len(R)) + R + '\n'|0||['d' * (L - len(R))]
+'d' * (L - len(R) + 1) + R + '\n'|1|1: line too long|[]
+'d' * (L - len(R) - 1) + R + '\r\n'|0||['d' * (L - len(R) - 1)]
+'d' * (L - len(R)) + R + '\r\n'|1|1: line too long|[]
+'d' * (L - len(R)) + R|0||['d' * (L - len(R))]
+'d' * (L - len(R) + 1) + R|1|1: line too long|[]
+'a' + R + '\n' + 'd' * (L + 1) + R + '\n' + 'b' + R + '\n'|1|2: line too long|['a', 'b']
+'g\r1' + R + '\n'|0||['g\r1']
+'a"b' + R + '\n'|0||['a"b']
+'date;time;open;high;low;close\n1,5;00:00;1.1;1.2;1.1;1.15\n'|0||['1,5']
+'date\ttime\topen\thigh\tlow\tclose\n1,5\t00:00\t1.1\t1.2\t1.1\t1.15\n'|0||['1,5']
+CASES
+
 # Exit statuses of the batch form.
 "$levels" --csv "$scratch/missing.csv" 2>/dev/null; [ $? -eq 2 ] || fail "a missing file does not exit 2"
+"$levels" --csv "$scratch" >/dev/null 2>"$scratch/err"; status=$?
+[ "$status" -eq 2 ] && grep -q '^kestrune-levels: reading the input failed: ' "$scratch/err" ||
+    fail "a directory as input: $status $(cat "$scratch/err")"
 printf 'date,high,low\n2024.01.02,1,2\n' >"$scratch/noclose.csv"
 "$levels" --csv "$scratch/noclose.csv" >/dev/null 2>"$scratch/err"; status=$?
 [ "$status" -eq 2 ] && grep -q "'close'" "$scratch/err" || fail "a header without close: $status $(cat "$scratch/err")"
@@ -112,6 +170,50 @@ else
     [ "$status" -eq 0 ] || fail "the interrupted run exited $status"
 fi
 
+# A signal ends a run that waits for input, on a FIFO whose writer stays
+# open or on a terminal, soon, with every row written so far whole.
+while read -r source signal want_status; do
+    rm -f "$scratch/fifo" "$scratch/pid"
+    mkfifo "$scratch/fifo"
+    case $source in
+        fifo)
+            "$levels" --csv "$scratch/fifo" >"$scratch/waiting.out" 2>/dev/null &
+            runner=$! pid=$! ;;
+        terminal)
+            script -qfec "echo \$\$ >'$scratch/pid'; exec '$levels' --csv >'$scratch/waiting.out' 2>/dev/null" /dev/null \
+                <"$scratch/fifo" >/dev/null &
+            runner=$! ;;
+    esac
+    exec 3>"$scratch/fifo"
+    printf '%s\n%s\n' "$row" "$row" >&3
+    sleep 0.5
+    [ "$source" == terminal ] && pid=$(cat "$scratch/pid")
+    kill "-$signal" "$pid"
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "SIG$signal on a $source: still running 5 s after the signal"
+        kill -KILL "$pid"
+    fi
+    wait "$runner"; status=$?
+    exec 3>&-
+    [ "$status" -eq "$want_status" ] || fail "SIG$signal on a $source: exited $status, expected $want_status"
+    [ "$(wc -l <"$scratch/waiting.out")" -eq 3 ] && "$here/csv_rows.py" <"$scratch/waiting.out" >/dev/null ||
+        fail "SIG$signal on a $source: the rows written are not whole: $(cat "$scratch/waiting.out")"
+done <<'CASES'
+fifo INT 130
+fifo TERM 143
+terminal INT 130
+terminal TERM 143
+CASES
+
+# A failed write is said on stderr with status 2, for rows written at the
+# end and rows written when the buffer is full.
+for input in "$fixtures/header_comma.csv" "$scratch/twenty"; do
+    "$levels" --csv "$input" >/dev/full 2>"$scratch/err"; status=$?
+    [ "$status" -eq 2 ] && grep -q '^kestrune-levels: writing the output failed: ' "$scratch/err" ||
+        fail "--csv $(basename "$input") to /dev/full: $status $(cat "$scratch/err")"
+done
+
 # The progress line: on a terminal's stderr only, and wiped at the end.
 script -qfec "'$levels' --csv '$scratch/twenty' >'$scratch/tty.out'" /dev/null >"$scratch/tty.err" </dev/null
 cmp -s "$scratch/tty.out" <("$levels" --csv "$scratch/twenty" 2>"$scratch/plain.err") || fail "progress changed the output"
@@ -121,6 +223,149 @@ if grep -q 'rows/s' "$scratch/tty.err"; then
 else
     fail "no progress line on a terminal"
 fi
+
+# A bad-row report on a terminal wipes the progress line before it, so that
+# it starts its own line.
+{ cat "$scratch/twenty"; echo "x,00:00,1,2"; } >"$scratch/twenty_bad"
+script -qfec "'$levels' --csv '$scratch/twenty_bad' >/dev/null" /dev/null >"$scratch/tty.err" </dev/null
+python3 - "$scratch/tty.err" "$(wc -l <"$scratch/twenty_bad")" <<'PY' || fail "a report runs into the progress line: $(tail -c 200 "$scratch/tty.err" | od -c | tail -5)"
+import sys
+text = open(sys.argv[1], "rb").read()
+report = f"{sys.argv[2]}: missing field: 4 of 6".encode()
+at = text.find(report)
+sys.exit(not (b"rows/s" in text[:at] and text[:at].endswith(b"\r\x1b[K")))
+PY
+
+# --- Periods -----------------------------------------------------------------
+# Each case makes an input for kestrune-levels and the same bars, comma
+# separated, for the reckoning; `skip` is the number of lines before them.
+plain() { cp "$1" "$scratch/input"; cp "$1" "$scratch/bars"; skip=0; }
+reversed() { tac "$1" >"$scratch/input"; cp "$scratch/input" "$scratch/bars"; skip=0; }
+date_form() {  # FORM FILE: the dates rewritten by Python in that form
+    python3 -c '
+import sys
+from datetime import datetime
+for line in sys.stdin:
+    f = line.rstrip("\n").split(",")
+    try:
+        f[0] = datetime.strptime(f[0], "%Y.%m.%d").strftime(sys.argv[1])
+    except ValueError:
+        pass  # an unreadable date stays as it is
+    print(",".join(f))' "$1" <"$2" >"$scratch/input"
+    cp "$scratch/input" "$scratch/bars"; skip=0
+}
+bracketed() {  # the newer terminal: bracketed tab header, seconds in the time
+    sed 's/^\([^,]*\),\([^,]*\),/\1,\2:00,/' "$1" >"$scratch/bars"
+    { printf '<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\t<SPREAD>\n'
+      sed 's/$/,0/; s/,/\t/g' "$scratch/bars"; } >"$scratch/input"
+    skip=1
+}
+
+daily="$fixtures/daily_sundays.csv" hourly="$fixtures/hourly.csv"
+period_cases=()
+for period in day week month quarter year; do
+    for method in classic woodie demark; do
+        period_cases+=("$method|--period $period|plain $daily" "$method|--period $period|reversed $daily")
+    done
+done
+for start in 00:00 17:00 21:30; do
+    for period in day week; do
+        period_cases+=("classic|--period $period --day-start $start|plain $hourly"
+                       "woodie|--period $period --day-start $start|reversed $hourly")
+    done
+done
+for form in %Y.%m.%d %Y-%m-%d %Y/%m/%d %Y%m%d %d-%b-%y %d-%b-%Y; do
+    period_cases+=("classic|--period week|date_form $form $daily" "demark|--period month|date_form $form $daily")
+done
+period_cases+=(
+    "classic|--period day --day-start 17:00|bracketed $hourly"
+    "woodie|--period week|bracketed $daily"
+    "classic|--period day|plain $fixtures/period_bad_rows.csv"
+    "classic|--period day|reversed $fixtures/period_bad_rows.csv"
+    "demark|--period week|date_form %d-%b-%y $fixtures/period_bad_rows.csv"
+)
+for case in "${period_cases[@]}"; do
+    IFS='|' read -r method options maker <<<"$case"
+    $maker
+    python3 "$oracle" "$method" auto $options <"$scratch/bars" >"$scratch/expected" 2>"$scratch/refused"
+    # shellcheck disable=SC2086
+    "$levels" --method "$method" $options --csv "$scratch/input" >"$scratch/out" 2>"$scratch/err"
+    status=$?
+    diff -u "$scratch/expected" <(tail -n +2 "$scratch/out") >"$scratch/diff" ||
+        fail "$case:"$'\n'"$(head -20 "$scratch/diff")"
+    refused=$(awk -v skip="$skip" 'NF {print $1 + skip}' "$scratch/refused" | paste -sd' ')
+    reported=$(grep -v ': no row: ' "$scratch/err" | cut -d: -f1 | paste -sd' ')
+    [ "$refused" == "$reported" ] || fail "$case: refused lines '$refused' but reported '$reported'"
+    [ "$status" -eq $([ -n "$refused" ] && echo 1 || echo 0) ] || fail "$case: exit status $status"
+done
+
+# The reasons given for refused rows, and the columns of a period's row.
+"$levels" --period day --csv "$fixtures/period_bad_rows.csv" >"$scratch/out" 2>"$scratch/err"
+expected_errors="4: 'yesterday' is not a date
+5: '2024.02.30' is not a date
+6: '2024.01.01' is out of order: the history runs oldest first
+7: '25:00' is not a time of day"
+[ "$(cat "$scratch/err")" == "$expected_errors" ] || fail "period bad-row report:"$'\n'"$(cat "$scratch/err")"
+tac "$fixtures/period_bad_rows.csv" | "$levels" --period day --csv 2>&1 >/dev/null |
+    grep -qx "6: '2024.01.02' is out of order: the history runs newest first" || fail "newest-first order report"
+[ "$(head -1 "$scratch/out")" == "$(header_for classic)" ] || fail "day rows have no period column"
+"$levels" --period week --csv "$daily" | head -1 | grep -qx 'date,time,period,P,S1,S2,S3,R1,R2,R3,H1,H2,H3,H4,L1,L2,L3,L4,Status' ||
+    fail "week header"
+
+# By hand. Week 2024-W02: O 1.125, H 1.5, L 1, C 1.375; the next week opens at 1.25.
+# DeMark: C > O, X = 2H + L + C = 5.375, P = 1.34375 (1.3438 at 4 decimals,
+# ties to even), S1 = X/2 - H = 1.1875, R1 = X/2 - L = 1.6875.
+"$levels" --method demark --period week --csv "$fixtures/by_hand_weeks.csv" |
+    grep -qx '2024.01.08,00:00,2024-W02,1.3438,1.1875,1.6875,Close > Pivot Point' || fail "demark week by hand"
+# Woodie: P = (H + L + 2 * 1.25) / 4 = 1.25, S1 1, S2 0.75, S3 0.5, S4 0, R1 1.5, R2 1.75, R3 2, R4 2.5.
+"$levels" --method woodie --period week --csv "$fixtures/by_hand_weeks.csv" 2>/dev/null |
+    grep -qx '2024.01.08,00:00,2024-W02,1.25,1,0.75,0.5,0,1.5,1.75,2,2.5,Close > Pivot Point' || fail "woodie week by hand"
+# The Sunday row opens 2024-W03; its close "1.2500" reads as 1.25, two decimals,
+# as in the window; P = 3.75 / 3 = 1.25 = C.
+"$levels" --period week --csv "$fixtures/by_hand_weeks.csv" | grep -q '^2024.01.14,00:00,2024-W03,1.25,1.2,1.15,1.1,1.3,1.35,1.4,.*,Close = Pivot Point$' ||
+    fail "sunday week by hand"
+
+# A web export: newest first, no time, a close and an adjusted close.
+awk -F, 'BEGIN {OFS = ","} {print $1, $3, $4, $5, $6}' "$daily" | tac >"$scratch/bars"
+python3 -c '
+import sys
+from datetime import datetime
+print("Date,Open,High,Low,Close*,Adj Close**,Volume")
+for line in sys.stdin:
+    d, o, h, l, c = line.strip().split(",")
+    print(",".join([datetime.strptime(d, "%Y.%m.%d").strftime("%d-%b-%y"), o, h, l, c, "%.5f" % (float(c) * 0.97), "1"]))
+' <"$scratch/bars" >"$scratch/input"
+python3 -c '
+import sys
+from datetime import datetime
+for line in sys.stdin:
+    f = line.strip().split(",")
+    f[0] = datetime.strptime(f[0], "%Y.%m.%d").strftime("%d-%b-%y")
+    print(",".join(f))' <"$scratch/bars" >"$scratch/bars.web"
+python3 "$oracle" classic auto --period month --no-time <"$scratch/bars.web" >"$scratch/expected" 2>/dev/null
+"$levels" --period month --csv "$scratch/input" >"$scratch/out" 2>"$scratch/err" || fail "web export: $(cat "$scratch/err")"
+diff -u <(echo "date,period,P,S1,S2,S3,R1,R2,R3,H1,H2,H3,H4,L1,L2,L3,L4,Status"; cat "$scratch/expected") "$scratch/out" >"$scratch/diff" ||
+    fail "web export with Adj Close:"$'\n'"$(head -10 "$scratch/diff")"
+
+# Lines up to 64 bytes are split a word at a time, longer ones field by
+# field: a bar padded to 63, 64 and 65 bytes gives one and the same row.
+for pad in 9 10 11; do
+    printf '2024.01.02,00:00,%*s1.10384,1.10453,1.09390,1.09424,80230\n' "$pad" ''
+done >"$scratch/padded.csv"
+[ "$(awk '{print length($0)}' "$scratch/padded.csv" | paste -sd' ')" == "63 64 65" ] || fail "padded lines"
+"$levels" --csv "$scratch/padded.csv" >"$scratch/out" || fail "padded lines exit"
+[ "$(tail -n +2 "$scratch/out" | sort -u | wc -l)" -eq 1 ] || fail "padded lines differ:"$'\n'"$(cat "$scratch/out")"
+"$levels" --period week --csv "$daily" >/dev/full 2>"$scratch/err"
+[ $? -eq 2 ] && grep -q 'writing the output failed' "$scratch/err" || fail "--period to a full disk: $(cat "$scratch/err")"
+
+# Usage errors of the period options.
+for args in "--period fortnight --csv $daily" "--period --csv $daily" "--day-start 25:00 --period day --csv $daily" \
+    "--day-start 17:00 --csv $daily" "--period day 1.2 1.1 1.15"; do
+    # shellcheck disable=SC2086
+    "$levels" $args >/dev/null 2>&1; [ $? -eq 64 ] || fail "usage error expected: $args"
+done
+printf 'time,high,low,close\n00:00,1.2,1.1,1.15\n' | "$levels" --period day --csv >/dev/null 2>"$scratch/err"
+[ $? -eq 2 ] && grep -q "'date'" "$scratch/err" || fail "--period without a date column"
 
 if [ "$failures" -eq 0 ]; then echo "kestrune-levels --csv: all checks passed"; fi
 exit $((failures > 0))

@@ -3,6 +3,8 @@
 set -u
 levels=$1
 failures=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -17,8 +19,8 @@ expect_output() {  # expected-text, then the arguments
 expect_refusal() {  # status, message, then the arguments
     local want_status=$1 want_message=$2; shift 2
     local out err status
-    out=$("$levels" "$@" 2>/tmp/kestrune-levels-err.$$); status=$?
-    err=$(cat /tmp/kestrune-levels-err.$$); rm -f /tmp/kestrune-levels-err.$$
+    out=$("$levels" "$@" 2>"$scratch/refusal"); status=$?
+    err=$(cat "$scratch/refusal")
     [ "$status" -eq "$want_status" ] || fail "'$*' exited $status, expected $want_status"
     [ -z "$out" ] || fail "'$*' printed to stdout: $out"
     [[ "$err" == *"$want_message"* ]] || fail "'$*' said '$err', expected '$want_message'"
@@ -80,6 +82,44 @@ expect_refusal 64 "three prices"
 
 help=$("$levels" --help); status=$?
 [ "$status" -eq 0 ] && [[ "$help" == Usage:* ]] || fail "--help exited $status: $help"
+
+# Every method and precision reads the prices before it tests for an empty
+# one, as the window does: an overflowing price is named even beside an
+# empty field.
+for method in classic fibonacci woodie demark cpr; do
+    for precision in auto 2 4; do
+        opening=()
+        [ "$method" == woodie ] || [ "$method" == demark ] && opening=(1)
+        expect_refusal 2 "too large" --method "$method" --precision "$precision" -- 1e309 "" 1 "${opening[@]}"
+        expect_refusal 2 "too large" --method "$method" --precision "$precision" -- "" 1 1e309 "${opening[@]}"
+        expect_refusal 2 "$missing" --method "$method" --precision "$precision" -- 1.2 "" 1 "${opening[@]}"
+    done
+done
+expect_refusal 2 "too large" --method woodie -- "" 1 1 1e309
+expect_refusal 2 "needs the open" --method demark -- 1.2 1.1 1.15 ""
+
+# A failed write is said on stderr with status 2, whatever was being
+# written: every method, --help, a full device and a closed stdout.
+while read -r target arguments; do
+    read -ra args <<<"$arguments"
+    case $target in
+        full) "$levels" "${args[@]}" >/dev/full 2>"$scratch/err"; status=$? ;;
+        closed) "$levels" "${args[@]}" >&- 2>"$scratch/err"; status=$? ;;
+    esac
+    [ "$status" -eq 2 ] || fail "'${args[*]}' to a $target stdout exited $status"
+    grep -q '^kestrune-levels: writing the output failed: ' "$scratch/err" || fail "'${args[*]}' to a $target stdout said '$(cat "$scratch/err")'"
+done <<'CASES'
+full 1.2345 1.2000 1.2172
+full --precision 4 1.2345 1.2000 1.2172
+full --method fibonacci 1.2345 1.2000 1.2172
+full --method woodie 1.2345 1.2000 1.2172 1.2180
+full --method demark 1.2345 1.2000 1.2172 1.2180
+full --method cpr 1.2345 1.2000 1.2172
+full --help
+closed 1.2345 1.2000 1.2172
+closed --method cpr 1.2345 1.2000 1.2172
+closed --help
+CASES
 
 if [ "$failures" -eq 0 ]; then echo "kestrune-levels: all checks passed"; fi
 exit $((failures > 0))

@@ -5,9 +5,15 @@ Python's floats are the same IEEE doubles, its round() goes to even on the
 exact value and its '.15g' rounds the exact value to 15 digits, so the
 window's number rules can be followed here step by step.
 
-Usage: levels_oracle.py METHOD PRECISION < bars (date,time,open,high,low,close)
+Usage: levels_oracle.py METHOD PRECISION [--period P] [--day-start HH:MM] [--no-time]
+           < bars (date,time,open,high,low,close; no time field with --no-time)
+
+With --period the bars are grouped into periods here by Python's own
+calendar (datetime), the history may run either way, and the line numbers
+of rows that must be refused go to stderr, one a line.
 """
 import sys
+from datetime import datetime, timedelta
 
 
 def number_to_text(x):
@@ -92,23 +98,119 @@ def cpr(o, h, l, c):
 METHODS = {"classic": classic, "fibonacci": fibonacci, "woodie": woodie, "demark": demark, "cpr": cpr}
 
 
-def row(method, forced, date, time, o, h, l, c):
+def row(method, forced, stamp, o, h, l, c):
     p, levels = METHODS[method](o, h, l, c)
     places = precision_of(c, forced)
     status = "Close > Pivot Point" if c > p else "Close < Pivot Point" if c < p else "Close = Pivot Point"
-    return ",".join([date, time] + [number_to_text(round_to(v, places)) for v in levels] + [status])
+    return ",".join(stamp + [number_to_text(round_to(v, places)) for v in levels] + [status])
+
+
+DATE_FORMS = ["%Y.%m.%d", "%Y-%m-%d", "%Y/%m/%d", "%Y%m%d", "%d-%b-%y", "%d-%b-%Y"]
+
+
+def read_date(text):
+    for form in DATE_FORMS:
+        try:
+            return datetime.strptime(text, form).date()
+        except ValueError:
+            pass
+    return None
+
+
+def read_time(text):
+    for form in ("%H:%M", "%H:%M:%S"):
+        try:
+            t = datetime.strptime(text, form)
+            return t.hour * 3600 + t.minute * 60 + t.second
+        except ValueError:
+            pass
+    return None
+
+
+def period_of(period, day):
+    """The key and the label of the period holding `day`."""
+    if period == "day":
+        return day, None
+    if period == "week":
+        sunday = day - timedelta(days=(day.weekday() + 1) % 7)
+        year, week, _ = (sunday + timedelta(days=1)).isocalendar()
+        return sunday, f"{year:04d}-W{week:02d}"
+    if period == "month":
+        return (day.year, day.month), f"{day.year:04d}-{day.month:02d}"
+    if period == "quarter":
+        q = (day.month - 1) // 3 + 1
+        return (day.year, q), f"{day.year:04d}-Q{q}"
+    return day.year, f"{day.year:04d}"
+
+
+def sessions(bars, day_start, has_time):
+    """The rows that are taken, oldest first, each with its day; the line
+    numbers of the others."""
+    taken, refused = [], []
+    last, direction = None, 0
+    for line, fields in bars:
+        day = read_date(fields[0])
+        seconds = read_time(fields[1]) if has_time and fields[1] else 0
+        if day is None or seconds is None:
+            refused.append(line)
+            continue
+        if day_start and seconds >= day_start:
+            day += timedelta(days=1)
+        if last is not None and day != last:
+            step = 1 if day > last else -1
+            direction = direction or step
+            if step != direction:
+                refused.append(line)
+                continue
+        last = day
+        taken.append((day, fields))
+    if direction < 0:
+        taken.reverse()
+    return taken, refused
+
+
+def period_rows(method, forced, period, bars, day_start, has_time):
+    taken, refused = sessions(bars, day_start, has_time)
+    periods = []  # [key, label, first fields, open, high, low, close]
+    for day, f in taken:
+        o, h, l, c = (text_to_number(t) for t in (f[2:6] if has_time else f[1:5]))
+        key, label = period_of(period, day)
+        if periods and periods[-1][0] == key:
+            p = periods[-1]
+            p[4], p[5], p[6] = max(p[4], h), min(p[5], l), c
+        else:
+            periods.append([key, label, f, o, h, l, c])
+    out = []
+    for i, (_, label, first, o, h, l, c) in enumerate(periods):
+        if method == "woodie":
+            if i + 1 == len(periods):
+                break
+            o = periods[i + 1][3]
+        stamp = [first[0]] + ([first[1]] if has_time else []) + ([label] if label else [])
+        out.append(row(method, forced, stamp, o, h, l, c))
+    return out, refused
 
 
 def main():
     method, forced = sys.argv[1], sys.argv[2]
-    bars = [line.strip().split(",") for line in sys.stdin if line.strip()]
+    options = sys.argv[3:]
+    has_time = "--no-time" not in options
+    period = options[options.index("--period") + 1] if "--period" in options else None
+    day_start = read_time(options[options.index("--day-start") + 1]) if "--day-start" in options else 0
+    bars = [(n, line.strip().split(",")) for n, line in enumerate(sys.stdin, 1) if line.strip()]
+    if period:
+        rows, refused = period_rows(method, forced, period, bars, day_start, has_time)
+        print("\n".join(rows))
+        print("\n".join(str(n) for n in refused), file=sys.stderr)
+        return
+    bars = [f for _, f in bars]
     for i, (date, time, o, h, l, c) in enumerate(bars):
         values = [text_to_number(t) for t in (o, h, l, c)]
         if method == "woodie":
             if i + 1 == len(bars):
                 break
             values[0] = text_to_number(bars[i + 1][2])
-        print(row(method, forced, date, time, *values))
+        print(row(method, forced, [date, time], *values))
 
 
 if __name__ == "__main__":

@@ -6,21 +6,45 @@ desktop_pids=()
 desktop_tmp=$(mktemp -d)
 
 stop_desktop() {
-    for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Last started first: a window manager whose X server is gone may never
+    # end (fluxbox does not), so it goes while the server is still there,
+    # and anything left after two seconds is killed.
+    local i
+    for (( i = ${#desktop_pids[@]} - 1; i >= 0; i-- )); do kill "${desktop_pids[i]}" 2>/dev/null || true; done
+    for _ in $(seq 40); do
+        local alive=0
+        for pid in "${desktop_pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ "$alive" -eq 0 ] && break
+        sleep 0.05
+    done
+    for pid in "${desktop_pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$desktop_tmp"
 }
 trap stop_desktop EXIT
 
-start_desktop() {  # width height
+# Starts a window manager on the current display: openbox, fluxbox or icewm.
+start_window_manager() {  # name
+    # Each gets a home of its own, so that nothing of the user's is read or
+    # written.
+    mkdir -p "$desktop_tmp/home"
+    case "$1" in
+        openbox) HOME="$desktop_tmp/home" openbox --sm-disable >/dev/null 2>&1 & ;;
+        fluxbox) HOME="$desktop_tmp/home" fluxbox >/dev/null 2>&1 & ;;
+        icewm) HOME="$desktop_tmp/home" icewm >/dev/null 2>&1 & ;;
+        *) echo "unknown window manager: $1" >&2; return 1 ;;
+    esac
+    desktop_pids+=($!)
+}
+
+start_desktop() {  # width height [window manager, openbox by default]
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$desktop_tmp/display" 2>/dev/null &
     desktop_pids+=($!)
     for _ in $(seq 100); do [ -s "$desktop_tmp/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n 1 "$desktop_tmp/display")"
     export XDG_RUNTIME_DIR="$desktop_tmp/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-    openbox --sm-disable >/dev/null 2>&1 &
-    desktop_pids+=($!)
+    start_window_manager "${3:-openbox}" || return 1
     # The window manager announces itself before it has finished starting;
     # the client list comes once it manages windows, and a window mapped
     # earlier could be lost.

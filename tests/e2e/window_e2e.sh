@@ -29,6 +29,7 @@ launched=$(date +%s%N)  # the banner's timer starts after this
 PATH="$desktop_tmp/bin:$PATH" "$kestrune" 2>"$artifacts/kestrune.stderr" &
 app=$!
 window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
+mapped=$(date +%s%N)  # the timer was started before the window was shown
 
 # The banner's picture cycle, watched for eleven seconds from the start.
 im=$(command -v convert-im6.q16 || command -v magick || echo convert)
@@ -42,10 +43,15 @@ samples=()
 rm -f "$artifacts"/banner-*ms-picture-*.png
 start=$(date +%s%N)
 while (( $(date +%s%N) - start < 11500000000 )); do
+    began=$(( ($(date +%s%N) - start) / 1000000 ))
     import -window root -crop "$banner_at" +repage "$desktop_tmp/banner.png" 2>/dev/null
     hash=$("$im" "$desktop_tmp/banner.png" -depth 8 rgb:- | md5sum | cut -c1-32)
     ms=$(( ($(date +%s%N) - start) / 1000000 ))
     samples+=("$ms:${picture_of[$hash]:-?}")
+    # When the last look at the first picture began: the change came later.
+    if [ -z "${changed:-}" ]; then
+        if [ "${picture_of[$hash]:-?}" == 1 ]; then last_first_began=$began; else changed=1; fi
+    fi
     # One picture of the series for each change, for a person to look at.
     if [ "${picture_of[$hash]:-?}" != "${shown:-}" ]; then
         shown=${picture_of[$hash]:-?}
@@ -68,10 +74,15 @@ sequence=$(for run in "${runs[@]}"; do printf '%s' "${run%%:*}"; done)
 if [[ "$sequence" == 1234561* ]]; then
     gap() { local a=${runs[$1]#*:} b=${runs[$(($1 + 1))]#*:}; echo $(( ${b%%:*} - ${a%%:*} )); }
     # The first change comes with the second tick, two seconds after the
-    # timer started, and so at least that long after the launch.
+    # timer started: at least that long after the launch, and no later than
+    # that after the window was mapped (plus the timer's and the drawing's
+    # slack).
     second=${runs[1]#*:}
     first_change=$(( ${second%%:*} + (start - launched) / 1000000 ))
     (( first_change >= 1900 )) || fail "the first change came ${first_change} ms after the launch: ${runs[*]}"
+    still_first=$(( ${last_first_began:-0} + (start - mapped) / 1000000 ))
+    echo "first picture last seen ${still_first} ms after the map" >>"$artifacts/banner-runs.txt"
+    (( still_first <= 2400 )) || fail "the first picture still showed ${still_first} ms after the window mapped: ${runs[*]}"
     for i in 1 2 3 4; do
         (( $(gap $i) >= 600 && $(gap $i) <= 1400 )) || fail "picture $((i + 1)) did not stay one second: ${runs[*]}"
     done

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds the number-rules fuzzer with clang and runs it for a bounded time
-# over a scratch copy of the committed seed corpus.
+# Builds one fuzzer with clang and runs it over a scratch copy of its
+# committed seed corpus (corpus/NAME): for a bounded time, or with
+# "runs=N" for N executions.
 set -eu
-source_dir=$1 build_dir=$2 seconds=$3
+source_dir=$1 build_dir=$2 name=$3 budget=$4 max_len=$5
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" >/dev/null
+cmake --build "$build_dir" --target "${name}_fuzzer" >/dev/null
 
-work_corpus="$build_dir/corpus"
+case $budget in
+    runs=*) limit=-runs=${budget#runs=} ;;
+    *) limit=-max_total_time=$budget ;;
+esac
+work_corpus="$build_dir/corpus-$name"
 rm -rf "$work_corpus"
 mkdir -p "$work_corpus"
-cp "$source_dir"/corpus/* "$work_corpus"/
-"$build_dir/number_rules_fuzzer" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 -artifact_prefix="$build_dir/" \
+cp "$source_dir/corpus/$name"/* "$work_corpus"/
+"$build_dir/${name}_fuzzer" "$limit" -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build_dir/" \
     "$work_corpus" 2>&1 | tail -n 12
 exit "${PIPESTATUS[0]}"

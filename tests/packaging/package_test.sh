@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the sources, checks what it holds, installs
-# it into a scratch root and runs both programs from their installed paths.
+# Builds the Debian package from the sources as the README says, has lintian
+# check it, checks what it holds, unpacks it into a scratch root and runs
+# both programs from their installed paths.
 set -u
 source_dir=$1
 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/../e2e/desktop.sh"
@@ -15,6 +17,23 @@ cmake --build "$build" --parallel "$(nproc)" >"$work/build.log" 2>&1 || { tail -
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 package=$(ls "$build"/kestrune_*_*.deb 2>/dev/null | head -n 1)
 [ -n "$package" ] || { echo "no package was built"; exit 1; }
+
+# lintian, pedantic: nothing at all, except info and pedantic tags overridden
+# by the package with a one-line reason ("N: reason" above the "O:" line).
+lintian --pedantic --display-info --display-experimental --show-overrides --tag-display-limit 0 --fail-on none \
+    "$package" >"$work/lintian.raw" 2>&1 || fail "lintian did not run: $(tail -3 "$work/lintian.raw")"
+grep -v '^running with root privileges' "$work/lintian.raw" >"$work/lintian.log"
+grep -E '^[EWIPX]: ' "$work/lintian.log" && fail "lintian reports the above"
+previous=""
+while IFS= read -r line; do
+    if [[ "$line" == "O: "* ]]; then
+        tag=$(cut -d' ' -f3 <<<"$line")
+        [[ "$previous" == "N: "?* ]] || fail "lintian override without a reason: $line"
+        severity=$(lintian-explain-tags "$tag" 2>/dev/null | head -n 1 | cut -c1)
+        [[ "$severity" == [IP] ]] || fail "lintian tag $tag (${severity:-unknown}) is not one to override"
+    fi
+    previous=$line
+done <"$work/lintian.log"
 
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
@@ -38,10 +57,61 @@ for size in 16 32 48 64 128 256; do
     [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" == "${size}x${size}" ] || fail "icon $size missing or not ${size}x${size}"
 done
 [ -s "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
-manual="$root/usr/share/man/man1/kestrune-levels.1.gz"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$work/manual.txt")
-[ -z "$warnings" ] || fail "man page warnings: $warnings"
-grep -qE 'kestrune-levels +- +pivot +point' "$work/manual.txt" || fail "man page does not render: $(head -5 "$work/manual.txt")"
+grep -qx '  <project_license>MIT</project_license>' "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo does not give the MIT licence"
+
+# Both manual pages render without a warning, and every page they point to
+# is in the package.
+man_dir="$root/usr/share/man/man1"
+for program in kestrune kestrune-levels; do
+    page="$man_dir/$program.1.gz"
+    rendered="$work/$program.1.txt"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$rendered")
+    [ -z "$warnings" ] || fail "$program(1) warnings: $warnings"
+    grep -qE "^ +$program +- +pivot +point" "$rendered" || fail "$program(1) does not render: $(head -5 "$rendered")"
+    for reference in $(sed -n '/^SEE ALSO/,$p' "$rendered" | grep -oE '[a-z][a-z0-9-]*\(1\)' | sed 's/(1)//'); do
+        [ -f "$man_dir/$reference.1.gz" ] || fail "$program(1) points to $reference(1), which the package lacks"
+    done
+done
+grep -qE 'needs +a +graphical +display' "$work/kestrune.1.txt" || fail "kestrune(1) does not say it needs a display"
+for key in 'Tab, Shift\+Tab' Enter 'Alt\+C' 'Alt\+L' 'Alt\+H' 'Alt\+X'; do
+    grep -qE "^ +$key( |$)" "$work/kestrune.1.txt" || fail "kestrune(1) does not explain $key"
+done
+
+# The copyright file is machine-readable and carries the licence of LICENSE
+# word for word; the changelog parses and names the package's version and
+# maintainer.
+doc="$root/usr/share/doc/kestrune"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+    fail "copyright is not in the machine-readable format"
+sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/license.txt"
+sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | cmp -s - "$work/license.txt" ||
+    fail "the copyright's licence text differs from LICENSE: $(diff <(sed -n '/^Permission/,$p' "$source_dir/LICENSE") "$work/license.txt" | head -5)"
+zcat "$doc/changelog.gz" >"$work/changelog"
+check_equal "changelog version" "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" "$(dpkg-deb -f "$package" Version)"
+check_equal "changelog maintainer" "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer 2>&1)" "$(dpkg-deb -f "$package" Maintainer)"
+[[ "$(dpkg-deb -f "$package" Maintainer)" == "Kestrune developers <"*">" ]] ||
+    fail "Maintainer is not a name and an address: $(dpkg-deb -f "$package" Maintainer)"
+
+# Hardened as Debian builds: what lintian does not look at. Stack protector
+# calls, and IBT landing pads in the program's own code, beyond those the
+# C library's start files bring (the linked program loses the property note
+# where those files lack it).
+landing_pads() { objdump -d "$1" | grep -c endbr64; }
+printf 'int main() {}\n' | c++ -x c++ -fcf-protection=none -o "$work/empty" -
+for program in kestrune kestrune-levels; do
+    binary="$root/usr/bin/$program"
+    nm -D "$binary" | grep -q ' U __stack_chk_fail@' || fail "$program has no stack protector"
+    if [ "$(dpkg-deb -f "$package" Architecture)" = amd64 ]; then
+        (( $(landing_pads "$binary") > $(landing_pads "$work/empty") )) || fail "$program was built without -fcf-protection"
+    fi
+done
+# The hardened, optimised and stripped kestrune-levels computes bit for bit
+# what the rules give.
+"$here/../cli/kestrune_levels_test.sh" "$root/usr/bin/kestrune-levels" >"$work/levels.log" 2>&1 ||
+    fail "installed kestrune-levels: $(grep FAIL "$work/levels.log" | head -5)"
+"$here/../cli/batch_test.sh" "$root/usr/bin/kestrune-levels" >"$work/batch.log" 2>&1 ||
+    fail "installed kestrune-levels --csv: $(grep FAIL "$work/batch.log" | head -5)"
 
 # Both programs from their installed paths.
 installed_levels=$("$root/usr/bin/kestrune-levels" 1.2345 1.2000 1.2172 | paste -sd' ')

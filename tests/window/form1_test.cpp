@@ -1,13 +1,16 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
+#include <QIcon>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 #include "build_settings.h"
 #include "fake_services.h"
@@ -28,6 +31,7 @@ private slots:
     void controlGeometry_data();
     void controlGeometry();
     void window();
+    void windowIcon();
     void fontsAndColours_data();
     void fontsAndColours();
     void captionsFitAndLabelsKeepClearOfFields();
@@ -112,7 +116,6 @@ void Form1Test::window() {
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(QApplication::focusWidget(), box("txtOpen"));
     for (const TextBoxPlace& place : kTextBoxes) QVERIFY(form->field(place.field)->text().isEmpty());
     QVERIFY(!form->shape1()->isVisible());
@@ -125,29 +128,53 @@ void Form1Test::window() {
     QCOMPARE(form->timer1()->interval(), 1000);
 }
 
+// The icon holds a 32 and a 16 pixel picture of 16 colours at most, each
+// drawn at its own size rather than scaled from the other.
+void Form1Test::windowIcon() {
+    const QIcon icon = form->windowIcon();
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes, QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+    QList<QImage> pictures;
+    for (const int side : {32, 16}) {
+        const QImage picture = icon.pixmap(QSize(side, side)).toImage();
+        QCOMPARE(picture.size(), QSize(side, side));
+        QSet<QRgb> colours;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) colours.insert(picture.pixel(x, y));
+        QVERIFY2(colours.size() > 1 && colours.size() <= 16, qPrintable(QString::number(colours.size())));
+        pictures.append(picture);
+    }
+    QVERIFY(pictures[1] != pictures[0].scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 void Form1Test::fontsAndColours_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("families");  // the face asked for, then its stand-in
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("colour");  // invalid: the default colour
+    QTest::addColumn<int>("captionTwips");  // a label's width in the layout; 0 for the others
     const QStringList verdana{QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
     const QStringList tahoma{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")};
     const QColor none, red(255, 0, 0), green(0, 128, 0), blue(0, 0, 192);
-    QTest::newRow("Command1") << "Command1" << verdana << 9.75 << false << none;
-    QTest::newRow("cmdExit") << "cmdExit" << verdana << 9.75 << false << none;
-    QTest::newRow("cmdCalc") << "cmdCalc" << tahoma << 8.25 << true << none;
-    QTest::newRow("cmdClear") << "cmdClear" << tahoma << 8.25 << true << none;
-    QTest::newRow("txtStatus") << "txtStatus" << tahoma << 8.25 << true << none;
+    QTest::newRow("Command1") << "Command1" << verdana << 9.75 << false << none << 0;
+    QTest::newRow("cmdExit") << "cmdExit" << verdana << 9.75 << false << none << 0;
+    QTest::newRow("cmdCalc") << "cmdCalc" << tahoma << 8.25 << true << none << 0;
+    QTest::newRow("cmdClear") << "cmdClear" << tahoma << 8.25 << true << none << 0;
+    QTest::newRow("txtStatus") << "txtStatus" << tahoma << 8.25 << true << none << 0;
     for (const char* name : {"lblH4", "lblH3", "lblH2", "lblH1"})
-        QTest::newRow(name) << name << verdana << 14.25 << false << red;
+        QTest::newRow(name) << name << verdana << 14.25 << false << red << 390;
     for (const char* name : {"lblL1", "lblL2", "lblL3", "lblL4"})
-        QTest::newRow(name) << name << verdana << 14.25 << false << green;
-    for (const char* name : {"lblR3", "lblR2", "lnlR1"}) QTest::newRow(name) << name << tahoma << 9.75 << true << red;
-    for (const char* name : {"lblS1", "lblS2", "lblS3"}) QTest::newRow(name) << name << tahoma << 9.75 << true << green;
-    QTest::newRow("lblPivot") << "lblPivot" << tahoma << 9.75 << true << blue;
-    for (const char* name : {"lblOpen", "lblHigh", "lblLow", "lblClose", "lblStatus"})
-        QTest::newRow(name) << name << tahoma << 9.75 << true << none;
+        QTest::newRow(name) << name << verdana << 14.25 << false << green << 345;
+    for (const char* name : {"lblR3", "lblR2", "lnlR1"})
+        QTest::newRow(name) << name << tahoma << 9.75 << true << red << 1245;
+    for (const char* name : {"lblS1", "lblS2", "lblS3"})
+        QTest::newRow(name) << name << tahoma << 9.75 << true << green << 960;
+    QTest::newRow("lblPivot") << "lblPivot" << tahoma << 9.75 << true << blue << 1050;
+    const QList<std::pair<const char*, int>> headings = {
+        {"lblOpen", 480}, {"lblHigh", 465}, {"lblLow", 435}, {"lblClose", 585}, {"lblStatus", 645}};
+    for (const auto& [name, twips] : headings) QTest::newRow(name) << name << tahoma << 9.75 << true << none << twips;
 }
 
 void Form1Test::fontsAndColours() {
@@ -156,13 +183,21 @@ void Form1Test::fontsAndColours() {
     QFETCH(double, points);
     QFETCH(bool, bold);
     QFETCH(QColor, colour);
+    QFETCH(int, captionTwips);
     QWidget* widget = form->findChild<QWidget*>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->font().families().value(0), families.value(0).startsWith("Tahoma") && !QFontDatabase::hasFamily("Tahoma")
-                                                      ? families.value(1)
-                                                      : families.value(0));
+    // The face drawn is the one asked for or its stand-in; Tahoma's is the
+    // condensed DejaVu face, as narrow as Tahoma.
     const QFontInfo resolved(widget->font());
     QVERIFY2(families.contains(resolved.family()), qPrintable(resolved.family()));
+    if (families.value(0) == QStringLiteral("Tahoma") && resolved.family() != QStringLiteral("Tahoma"))
+        QVERIFY2(resolved.styleName().contains(QStringLiteral("Condensed")), qPrintable(resolved.styleName()));
+    // A label's caption comes out about as wide as the original font made it.
+    if (captionTwips > 0) {
+        const int width = QFontMetrics(widget->font()).horizontalAdvance(static_cast<QLabel*>(widget)->text());
+        QVERIFY2(std::abs(width - twipsToPixels(captionTwips)) <= 4,
+                 qPrintable(QStringLiteral("%1 px against %2").arg(width).arg(twipsToPixels(captionTwips))));
+    }
     QCOMPARE(widget->font().pointSizeF(), points);
     QCOMPARE(resolved.bold(), bold);
     QVERIFY(!resolved.italic());
@@ -259,6 +294,7 @@ void Form1Test::accessKeys() {
         QVERIFY(services->messages.isEmpty());
     }
     QCOMPARE(services->endCalls, effect == "exit" ? 1 : 0);
+    QCOMPARE(form->timer1()->isActive(), effect != "exit");
     QCOMPARE(box("txtHigh")->text(), effect == "clear" ? QString() : QStringLiteral("1.2345"));
 }
 
@@ -304,6 +340,7 @@ void Form1Test::enterClicksTheFocusedButton() {
     QCOMPARE(box("txtStatus")->text().isEmpty(), button != "cmdCalc");
     QCOMPARE(services->messages.size(), button == "Command1" ? 1 : 0);
     QCOMPARE(services->endCalls, button == "cmdExit" ? 1 : 0);
+    QCOMPARE(form->timer1()->isActive(), button != "cmdExit");
 }
 
 void Form1Test::escapeNeverClosesTheWindow() {
@@ -335,6 +372,10 @@ void Form1Test::keyFilter_data() {
         QTest::addRow("digit %c", digit) << int(digit) << none << QString(QChar(digit)) << QString("12") + digit << false;
     QTest::newRow("point") << int(Qt::Key_Period) << none << "." << "12." << false;
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << "1" << false;
+    QTest::newRow("Shift+Backspace") << int(Qt::Key_Backspace) << shift << "\b" << "1" << false;
+    QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << "\b" << "1" << false;
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << QString(QChar(127)) << "12" << true;
+    QTest::newRow("Ctrl+Backspace, no text") << int(Qt::Key_Backspace) << ctrl << QString() << "12" << true;
     QTest::newRow("letter a") << int(Qt::Key_A) << none << "a" << "12" << true;
     QTest::newRow("letter E") << int(Qt::Key_E) << shift << "E" << "12" << true;
     QTest::newRow("comma") << int(Qt::Key_Comma) << none << "," << "12" << true;

@@ -18,8 +18,10 @@ QFont verdana(double points, QFont::Weight weight) {
 }
 
 QFont tahoma(double points, QFont::Weight weight) {
+    // Asked once: each question goes to the system's font configuration.
+    static const bool tahomaInstalled = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
     QFont font;
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+    if (tahomaInstalled) {
         font.setFamily(QStringLiteral("Tahoma"));
     } else {
         // Asking for the semi-condensed stretch picks DejaVu's condensed face

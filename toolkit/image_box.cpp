@@ -1,6 +1,7 @@
 #include "image_box.h"
 
 #include <QMouseEvent>
+#include <utility>
 
 namespace kestrune {
 
@@ -9,8 +10,33 @@ ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
     setMouseTracking(true);
 }
 
+QPixmap ImageBox::picture() const {
+    if (!pictureFile_.isEmpty()) {
+        const QString file = std::exchange(pictureFile_, QString());
+        const_cast<ImageBox*>(this)->setPixmap(QPixmap(file));
+    }
+    return pixmap();
+}
+
+void ImageBox::setPicture(const QPixmap& picture) {
+    pictureFile_.clear();
+    setPixmap(picture);
+}
+
+void ImageBox::setPictureFile(const QString& file) {
+    pictureFile_ = file;
+    setPixmap(QPixmap());
+}
+
 void ImageBox::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+// The second press of a double-click is no click of its own: a double-click
+// reports one click, from its first press and release.
+void ImageBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressed_ = false;
     event->accept();
 }
 

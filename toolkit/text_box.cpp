@@ -1,13 +1,16 @@
 #include "text_box.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace kestrune {
 namespace {
 
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kEscape = 27;
+constexpr char16_t kDelete = 127;
 
 bool isEnter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -17,6 +20,12 @@ bool altWithoutCtrl(const QKeyEvent& event) {
     return (event.modifiers() & Qt::AltModifier) && !(event.modifiers() & Qt::ControlModifier);
 }
 
+// A message box, a popup menu or another window takes the focus for a while
+// and gives it back to the same box.
+bool isTemporary(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignCenter); }
@@ -24,8 +33,9 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignCe
 std::optional<char16_t> TextBox::typedCharacter(const QKeyEvent& event) {
     const int key = event.key();
     if (key == Qt::Key_Escape) return kEscape;
-    if (key == Qt::Key_Backspace) return kBackspace;
     const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    // Ctrl+Backspace types DEL, not backspace; Ctrl+H is the other backspace.
+    if (key == Qt::Key_Backspace) return ctrl ? kDelete : kBackspace;
     if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<char16_t>(key - Qt::Key_A + 1);
     // Special keys (Tab, arrows, Delete, F1, Shift, ...) all lie from
     // Qt::Key_Escape on; they type nothing even where the platform gives
@@ -73,6 +83,13 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
                 event->accept();
                 return;
             }
+            if (*character == kBackspace) {
+                // One character, whichever key typed it: QLineEdit would
+                // take Ctrl+H for something else.
+                event->accept();
+                backspace();
+                return;
+            }
         }
     }
     QLineEdit::keyPressEvent(event);
@@ -93,8 +110,39 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
+    const bool returning = awayWithFocus_ && isTemporary(event->reason());
+    awayWithFocus_ = false;
     QLineEdit::focusInEvent(event);
-    if (onGotFocus) onGotFocus();
+    if (returning || !onGotFocus) return;
+    enteringPress_ = event->reason() == Qt::MouseFocusReason;
+    onGotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    awayWithFocus_ = isTemporary(event->reason());
+    enteringPress_ = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void TextBox::mousePressEvent(QMouseEvent* event) {
+    if (enteringPress_) {
+        event->accept();  // would put the caret under the pointer
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent* event) {
+    if (enteringPress_ && event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) enteringPress_ = false;
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 }  // namespace kestrune

@@ -12,8 +12,11 @@ class ImageBox : public QLabel {
 public:
     explicit ImageBox(QWidget* parent = nullptr);
 
-    QPixmap picture() const { return pixmap(); }
-    void setPicture(const QPixmap& picture) { setPixmap(picture); }
+    QPixmap picture() const;
+    void setPicture(const QPixmap& picture);
+    // The picture in `file`, decoded only when picture() first asks for it:
+    // for elements that hold a picture but are not shown.
+    void setPictureFile(const QString& file);
 
 signals:
     void clicked();
@@ -21,11 +24,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     bool pressed_ = false;
+    mutable QString pictureFile_;
 };
 
 }  // namespace kestrune

@@ -1,0 +1,66 @@
+// Dates and times of day as price histories write them: the trading
+// terminal's 2024.01.02, ISO 2024-01-02, 2024/01/02, 20240102, and
+// 02-Jan-24 / 02-Jan-2024; times HH:MM or HH:MM:SS.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kestrune {
+
+// Days since 1970-01-01 in the Gregorian calendar.
+using DayNumber = std::int32_t;
+
+struct CivilDate {
+    int year = 1970;
+    int month = 1;  // 1 to 12
+    int day = 1;    // 1 to 31
+};
+
+// The longest text readDate reads ("02-Jan-2024", or a separated form with
+// one-digit month and day).
+inline constexpr std::size_t kMaxDateTextLength = 11;
+// The longest text readTimeOfDay reads ("23:59:59").
+inline constexpr std::size_t kMaxTimeTextLength = 8;
+
+// Years from 0001 to 9999; a two-digit year is 1969 to 2068 (69 to 99 in
+// the 1900s, 00 to 68 in the 2000s). nullopt for any other text, and for a
+// day that its month does not have.
+std::optional<DayNumber> readDate(std::string_view text);
+
+// readTimeOfDay for the texts other than HH:MM.
+std::optional<int> readOtherTimeOfDay(std::string_view text);
+
+// Seconds since midnight, from "H:MM", "HH:MM" or "HH:MM:SS" (hours 0 to
+// 23, minutes and seconds 00 to 59), into `seconds`; false for any other
+// text. (A flag and a value apart: an optional returned in a register pair
+// is put together through memory, which the next read has to wait for.)
+inline bool readTimeOfDay(std::string_view text, int& seconds) {
+    if (text.size() != 5 || text[2] != ':') {
+        const std::optional<int> other = readOtherTimeOfDay(text);
+        if (other) seconds = *other;
+        return other.has_value();
+    }
+    // HH:MM, the common case, at once.
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0'; };
+    const unsigned hours = digit(0) * 10 + digit(1), minutes = digit(3) * 10 + digit(4);
+    const bool digits = digit(0) < 10 && digit(1) < 10 && digit(3) < 10 && digit(4) < 10;
+    if (!digits || hours > 23 || minutes > 59) return false;
+    seconds = static_cast<int>((hours * 60 + minutes) * 60);
+    return true;
+}
+inline std::optional<int> readTimeOfDay(std::string_view text) {
+    int seconds = 0;
+    if (!readTimeOfDay(text, seconds)) return std::nullopt;
+    return seconds;
+}
+
+DayNumber dayNumberOf(CivilDate date);
+CivilDate civilDateOf(DayNumber day);
+// 0 for Sunday to 6 for Saturday.
+int weekdayOf(DayNumber day);
+int daysInMonth(int year, int month);
+
+}  // namespace kestrune

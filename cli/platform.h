@@ -1,0 +1,60 @@
+// The few system services kestrune-levels needs. Each system has one file
+// that implements them (platform_posix.cpp, platform_windows.cpp); the batch
+// code calls only these and never a system header itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kestrune::platform {
+
+// Descriptors as the C runtime numbers them; on every system they read and
+// write bytes unchanged (binary mode).
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Puts the three standard streams in binary mode where a system has any
+// other; called once at start.
+void useBinaryStandardStreams();
+
+// Opens a file for reading by its UTF-8 name: a descriptor, or -1 with the
+// reason for lastErrorText().
+int openForReading(std::string_view utf8Path);
+void closeFile(int fd);
+
+enum class ReadStatus { Data, End, Error, Interrupted };
+struct ReadResult {
+    ReadStatus status;
+    std::size_t count;  // bytes read, for Data
+};
+// Reads what is there, up to `capacity` bytes. Returns Interrupted, without
+// retrying, once an interrupt request has arrived; retries otherwise.
+ReadResult readSome(int fd, char* buffer, std::size_t capacity);
+
+// Writes all of it, retrying short and interrupted writes; false on failure.
+bool writeAll(int fd, const char* data, std::size_t size);
+
+// The last failed call's reason, in words, for the user.
+const char* lastErrorText();
+
+bool isTerminal(int fd);
+// The size of the file behind `fd` when it is a regular file.
+std::optional<std::uint64_t> regularFileSize(int fd);
+// Lets a terminal on `fd` take the escape sequences that redraw a line;
+// false where it cannot.
+bool enableTerminalEscapes(int fd);
+
+std::int64_t monotonicNanoseconds();
+
+// Ctrl-C and termination requests: once installed they no longer end the
+// process but set a flag that interruptStatus() reads. Blocked reads return
+// Interrupted soon after.
+void installInterruptHandlers();
+// 0 while no request came; otherwise the exit status it asks for
+// (130 after Ctrl-C / SIGINT, 143 after SIGTERM).
+int interruptStatus();
+
+}  // namespace kestrune::platform

@@ -1,0 +1,294 @@
+// The system services of platform.h on Windows. Files are read and written
+// through their handles, so nothing stands between the program and the
+// bytes: no CR LF translation and no Ctrl-Z end of file.
+#include "platform.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace kestrune::platform {
+namespace {
+
+// The most one ReadFile or WriteFile call is asked to move.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+DWORD lastError = ERROR_SUCCESS;
+std::string lastErrorMessage;
+
+std::atomic<int> requestedStatus{0};
+HANDLE interruptEvent = nullptr;  // set once a request has come
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+bool consoleMode(int fd, DWORD& mode) {
+    const HANDLE handle = handleOf(fd);
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::wstring toWide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (wideSize <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wideSize);
+    return wide;
+}
+
+std::string toUtf8(const wchar_t* wide, int size) {
+    const int narrowSize = WideCharToMultiByte(CP_UTF8, 0, wide, size, nullptr, 0, nullptr, nullptr);
+    if (narrowSize <= 0) return {};
+    std::string narrow(static_cast<std::size_t>(narrowSize), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, size, narrow.data(), narrowSize, nullptr, nullptr);
+    return narrow;
+}
+
+// A console shows bytes in its own code page, which is seldom UTF-8, so
+// UTF-8 text goes to it in UTF-16, in pieces it takes at once, never
+// splitting a surrogate pair.
+bool writeConsole(HANDLE console, std::wstring_view text) {
+    constexpr std::size_t kPiece = 8192;
+    while (!text.empty()) {
+        std::size_t count = std::min(kPiece, text.size());
+        if (count < text.size() && IS_HIGH_SURROGATE(text[count - 1])) --count;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(count), &written, nullptr) || written == 0) {
+            lastError = GetLastError();
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+// The console ends the process once a close, logoff or shutdown handler
+// returns, so that handler gives the program time to end by itself first.
+constexpr DWORD kCloseGraceMs = 4000;
+
+// Runs on a thread of its own.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+    int none = 0;
+    requestedStatus.compare_exchange_strong(none, closing ? 143 : 130);
+    SetEvent(interruptEvent);
+    if (closing) Sleep(kCloseGraceMs);
+    return TRUE;
+}
+
+// A read from an empty pipe blocks, and cannot be broken off everywhere
+// (not under Wine). So once interrupt requests are taken, pipes are read on
+// a thread of their own, into a buffer of its own, while the caller waits
+// for either the data or a request. After a request the read stays pending
+// and the next call waits for it again.
+class PipeReader {
+public:
+    static constexpr DWORD kBufferSize = 1 << 16;
+
+    ReadResult read(HANDLE pipe, char* buffer, std::size_t capacity) {
+        if (!thread_ && !start()) return {ReadStatus::Error, 0};
+        if (!pending_) {
+            pipe_ = pipe;
+            wanted_ = static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize));
+            pending_ = true;
+            SetEvent(requested_);
+        }
+        const HANDLE events[] = {done_, interruptEvent};
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return {ReadStatus::Interrupted, 0};
+        pending_ = false;
+        if (got_ > 0) {
+            std::memcpy(buffer, buffer_, got_);
+            return {ReadStatus::Data, got_};
+        }
+        if (succeeded_ || error_ == ERROR_BROKEN_PIPE) return {ReadStatus::End, 0};
+        lastError = error_;
+        return {ReadStatus::Error, 0};
+    }
+
+private:
+    bool start() {
+        requested_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        if (!thread_) lastError = GetLastError();
+        return thread_ != nullptr;
+    }
+    static DWORD WINAPI run(void* self) {
+        auto& reader = *static_cast<PipeReader*>(self);
+        for (;;) {
+            WaitForSingleObject(reader.requested_, INFINITE);
+            reader.got_ = 0;
+            reader.succeeded_ = ReadFile(reader.pipe_, reader.buffer_, reader.wanted_, &reader.got_, nullptr);
+            reader.error_ = reader.succeeded_ ? ERROR_SUCCESS : GetLastError();
+            SetEvent(reader.done_);
+        }
+    }
+
+    HANDLE thread_ = nullptr;
+    HANDLE requested_ = nullptr;
+    HANDLE done_ = nullptr;
+    bool pending_ = false;
+    HANDLE pipe_ = nullptr;
+    DWORD wanted_ = 0;
+    DWORD got_ = 0;
+    BOOL succeeded_ = FALSE;
+    DWORD error_ = ERROR_SUCCESS;
+    char buffer_[kBufferSize];
+};
+
+// Never destroyed: its thread may still be blocked in a read at exit.
+PipeReader& pipeReader() {
+    static PipeReader* const reader = new PipeReader;
+    return *reader;
+}
+
+DWORD originalConsoleMode = 0;
+int escapesFd = -1;
+
+void restoreConsoleMode() { SetConsoleMode(handleOf(escapesFd), originalConsoleMode); }
+
+}  // namespace
+
+void useBinaryStandardStreams() {
+    for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) _setmode(fd, _O_BINARY);
+}
+
+int openForReading(std::string_view utf8Path) {
+    const std::wstring path = toWide(utf8Path);
+    if (path.empty()) {
+        lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
+        return -1;
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        lastError = GetLastError();
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        lastError = ERROR_TOO_MANY_OPEN_FILES;
+        CloseHandle(handle);
+    }
+    return fd;
+}
+
+void closeFile(int fd) { _close(fd); }
+
+ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
+    const HANDLE handle = handleOf(fd);
+    if (interruptStatus() != 0) return {ReadStatus::Interrupted, 0};
+    if (interruptEvent && GetFileType(handle) == FILE_TYPE_PIPE) return pipeReader().read(handle, buffer, capacity);
+    const DWORD wanted = static_cast<DWORD>(std::min(capacity, kMaxTransfer));
+    for (;;) {
+        DWORD got = 0;
+        SetLastError(ERROR_SUCCESS);
+        const BOOL done = ReadFile(handle, buffer, wanted, &got, nullptr);
+        if (got > 0) return {ReadStatus::Data, got};
+        const DWORD error = GetLastError();
+        // A console read that Ctrl-C broke off succeeds with nothing read;
+        // the request arrives on the handler's thread a moment later.
+        if (error == ERROR_OPERATION_ABORTED) {
+            if (interruptEvent && WaitForSingleObject(interruptEvent, 100) == WAIT_OBJECT_0) {
+                return {ReadStatus::Interrupted, 0};
+            }
+            continue;
+        }
+        if (done) return {ReadStatus::End, 0};
+        // A pipe whose writer has gone is at its end.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {ReadStatus::End, 0};
+        lastError = error;
+        return {ReadStatus::Error, 0};
+    }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    const HANDLE handle = handleOf(fd);
+    DWORD mode = 0;
+    if (size > 0 && size <= INT_MAX && GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = toWide(std::string_view(data, size));
+        if (!wide.empty()) return writeConsole(handle, wide);
+    }
+    while (size > 0) {
+        DWORD written = 0;
+        if (!WriteFile(handle, data, static_cast<DWORD>(std::min(size, kMaxTransfer)), &written, nullptr)) {
+            lastError = GetLastError();
+            return false;
+        }
+        if (written == 0) {
+            lastError = ERROR_WRITE_FAULT;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+const char* lastErrorText() {
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        lastError, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    lastErrorMessage = length > 0 ? toUtf8(message, static_cast<int>(length)) : "error " + std::to_string(lastError);
+    LocalFree(message);
+    while (!lastErrorMessage.empty() && (lastErrorMessage.back() == '\n' || lastErrorMessage.back() == '\r' ||
+                                         lastErrorMessage.back() == '.' || lastErrorMessage.back() == ' ')) {
+        lastErrorMessage.pop_back();
+    }
+    return lastErrorMessage.c_str();
+}
+
+bool isTerminal(int fd) {
+    DWORD mode = 0;
+    return consoleMode(fd, mode);
+}
+
+std::optional<std::uint64_t> regularFileSize(int fd) {
+    const HANDLE handle = handleOf(fd);
+    LARGE_INTEGER size{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool enableTerminalEscapes(int fd) {
+    DWORD mode = 0;
+    if (!consoleMode(fd, mode)) return false;
+    if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
+    if (!SetConsoleMode(handleOf(fd), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+    if (escapesFd < 0) {
+        // The console outlives the program: leave it as it was found.
+        escapesFd = fd;
+        originalConsoleMode = mode;
+        std::atexit(restoreConsoleMode);
+    }
+    return true;
+}
+
+std::int64_t monotonicNanoseconds() {
+    LARGE_INTEGER frequency{}, counter{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    // In two parts, so that the product cannot overflow.
+    const std::int64_t seconds = counter.QuadPart / frequency.QuadPart;
+    const std::int64_t rest = counter.QuadPart % frequency.QuadPart;
+    return seconds * 1'000'000'000 + rest * 1'000'000'000 / frequency.QuadPart;
+}
+
+void installInterruptHandlers() {
+    if (!interruptEvent) interruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+int interruptStatus() { return requestedStatus.load(); }
+
+}  // namespace kestrune::platform

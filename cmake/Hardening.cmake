@@ -1,0 +1,27 @@
+# The hardening Debian builds its packages with (dpkg-buildflags): stack
+# protector and stack clash protection, control-flow protection on x86-64,
+# checked libc calls where the compiler optimises, position-independent
+# executables, and a read-only relocation table bound at start. None of it
+# touches the arithmetic flags.
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_compile_options(-fstack-protector-strong -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  add_compile_options(-fcf-protection)
+endif()
+# _FORTIFY_SOURCE needs optimisation, and AddressSanitizer does its own
+# checking of the same calls.
+if(NOT KESTRUNE_SANITIZE)
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
+endif()
+if(WIN32)
+  # The C runtime there has no stack protector nor checked calls of its
+  # own: they come with GCC's libssp, linked in. Windows programs have no
+  # relocation table to protect; the linker gives them address-space
+  # randomisation and data that cannot run instead.
+  add_link_options(-fstack-protector-strong LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-entropy-va)
+else()
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()

@@ -1,0 +1,110 @@
+// Any bytes as the date, time and header texts of a price history, and as
+// a run of rows to group: no crash, no sanitizer report, every date read
+// writes back in each form to the same day, and periods come out in order.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bar_dates.h"
+#include "column_names.h"
+#include "period_grouping.h"
+#include "periods.h"
+
+namespace {
+
+using namespace kestrune;
+
+void require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+std::string twoDigits(int value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
+
+std::string fourDigits(int value) { return twoDigits(value / 100) + twoDigits(value % 100); }
+
+void checkDate(std::string_view text) {
+    const std::optional<DayNumber> day = readDate(text);
+    if (!day) return;
+    const CivilDate date = civilDateOf(*day);
+    require(date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+                date.day <= daysInMonth(date.year, date.month),
+            "a date read is a calendar date");
+    require(dayNumberOf(date) == *day, "day numbers and dates agree");
+    static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string y = fourDigits(date.year), m = twoDigits(date.month), d = twoDigits(date.day);
+    const std::string month = kMonths[static_cast<std::size_t>(date.month - 1)];
+    for (const std::string& form : {y + "." + m + "." + d, y + "-" + m + "-" + d, y + "/" + m + "/" + d, y + m + d,
+                                    d + "-" + month + "-" + y}) {
+        require(readDate(form) == day, "each form reads back to the same day");
+    }
+    if (date.year >= 1969 && date.year <= 2068) {
+        require(readDate(d + "-" + month + "-" + twoDigits(date.year % 100)) == day, "two-digit years read back");
+    }
+    for (const Period period : {Period::Day, Period::Week, Period::Month, Period::Quarter, Period::Year}) {
+        const std::int32_t step = periodKey(period, *day + 1) - periodKey(period, *day);
+        require(step == 0 || step == 1, "period keys step by one");
+        std::array<char, kMaxPeriodLabelLength> label{};
+        require(writePeriodLabel(period, *day, label.data()) <= label.size(), "labels fit");
+    }
+}
+
+void checkTime(std::string_view text) {
+    const std::optional<int> seconds = readTimeOfDay(text);
+    if (!seconds) return;
+    require(*seconds >= 0 && *seconds < 86400, "a time is within the day");
+    const int h = *seconds / 3600, m = *seconds / 60 % 60, s = *seconds % 60;
+    require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s)) == seconds, "times read back");
+    if (s == 0) require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m)) == seconds, "HH:MM reads back");
+}
+
+// Rows of three bytes: a step of the day (-2 to +5), a high and a low.
+void checkGrouping(std::string_view bytes, Period period) {
+    std::optional<std::int32_t> lastKey;
+    std::size_t periods = 0, taken = 0;
+    PeriodGrouping grouping(period, [&](const PeriodBar& bar, std::optional<double>) {
+        const std::int32_t key = periodKey(period, bar.firstSession);
+        require(!lastKey || key > *lastKey, "periods come out oldest first, once each");
+        require(bar.bar.high >= bar.bar.low, "a period's high is not below its low");
+        lastKey = key;
+        ++periods;
+    });
+    DayNumber day = dayNumberOf({2024, 1, 1});
+    for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
+        day += static_cast<unsigned char>(bytes[i]) % 8 - 2;
+        const double a = static_cast<unsigned char>(bytes[i + 1]), b = static_cast<unsigned char>(bytes[i + 2]);
+        const Bar bar{.open = a, .high = a > b ? a : b, .low = a > b ? b : a, .close = b};
+        taken += grouping.add({.session = day, .bar = bar, .date = "d", .time = "", .lineNumber = i});
+    }
+    grouping.finish();
+    require(periods <= taken && (taken == 0) == (periods == 0), "every row taken is in one period");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    checkDate(bytes);
+    checkTime(bytes);
+    (void)columnNamed(bytes);
+    // Each field of a tab- or comma-separated line on its own, as a row's.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == ',' || bytes[i] == '\t') {
+            const std::string_view field = bytes.substr(start, i - start);
+            checkDate(field);
+            checkTime(field);
+            (void)columnNamed(field);
+            start = i + 1;
+        }
+    }
+    checkGrouping(bytes, static_cast<Period>(1 + (size % 5)));
+    return 0;
+}

@@ -1,0 +1,245 @@
+// Any bytes through the whole --csv path: header detection, delimiters,
+// field splitting, quoting, bad-row reports and output buffering, with a
+// line limit small enough that inputs reach it. The first byte picks the
+// method, precision, period and day start, the second the line limit; the
+// rest is the input.
+//
+// What must hold, besides no crash and no sanitizer report:
+// - the exit status is 0, 1 or 2;
+// - the output is valid CSV (RFC 4180), every record with the header's
+//   fields: date and time where the input has them, the method's levels,
+//   Status;
+// - stderr is whole lines, each "LINE: reason" for a line of the input, or
+//   (status 2 only) one "kestrune-levels: " message;
+// - no line is reported twice, none because its row did not fit the output
+//   buffer, and with status 0 only woodie's "no row" reports appear;
+// - every input line is accounted for once: it is blank (nothing but
+//   spaces and tabs, or an empty quoted field, once a CR at its end is
+//   dropped), or the header, or gives one output row, or is reported. At
+//   most one line, the first that is not blank, is taken as a header.
+// With a period, every line not blank, the header or reported is grouped
+// into a row instead: there are at most as many rows as such lines, each
+// row's date and time read as the first row of its period, the periods
+// come out oldest first, once each, and each is named by its label.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bar_dates.h"
+#include "csv_batch.h"
+#include "periods.h"
+#include "pivot_methods.h"
+
+namespace {
+
+using namespace kestrune;
+
+void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+// A file in memory, made once and refilled for each input.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(memfd_create("csv_batch_fuzzer", MFD_CLOEXEC)) { require(fd_ >= 0, "memfd_create"); }
+    int holding(std::string_view bytes) const {
+        require(ftruncate(fd_, 0) == 0 && lseek(fd_, 0, SEEK_SET) == 0, "emptying a file");
+        require(bytes.empty() || write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
+        require(lseek(fd_, 0, SEEK_SET) == 0, "lseek");
+        return fd_;
+    }
+
+private:
+    int fd_;
+};
+
+std::string contents(int fd) {
+    std::string text;
+    require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    char chunk[65536];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+    return text;
+}
+
+// The records of RFC 4180 CSV; aborts on anything else.
+std::vector<std::vector<std::string>> csvRecords(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::string field;
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                require(i < text.size(), "csv: a quoted field never ends");
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text[i];
+            }
+        } else {
+            while (i < text.size() && text[i] != ',' && text[i] != '\n') {
+                require(text[i] != '"' && text[i] != '\r', "csv: a quote or CR in an unquoted field");
+                field += text[i++];
+            }
+        }
+        fields.push_back(std::move(field));
+        require(i < text.size(), "csv: the last record has no line end");
+        require(text[i] == ',' || text[i] == '\n', "csv: text after a quoted field");
+        if (text[i++] == '\n') records.push_back(std::exchange(fields, {}));
+    }
+    return records;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool isBlank(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line.empty() || line == "\"\"";
+}
+
+void checkHeader(const std::vector<std::string>& header, const BatchOptions& options) {
+    std::size_t at = 0;
+    if (at < header.size() && header[at] == "date") ++at;
+    if (at < header.size() && header[at] == "time") ++at;
+    if (periodHasLabel(options.period)) {
+        require(at < header.size() && header[at] == "period", "header: the period after date and time");
+        ++at;
+    }
+    const Method method = options.method;
+    for (const std::string_view name : levelNames(method)) {
+        require(at < header.size() && header[at] == name, "header: the method's levels");
+        ++at;
+    }
+    require(at + 1 == header.size() && header[at] == "Status", "header: Status last");
+}
+
+// Reports by line number; aborts on a stderr line that is neither a report
+// nor allowed by the status.
+std::set<std::uint64_t> reportedLines(std::string_view errors, int status, std::size_t inputLines,
+                                      bool& anyBadRow) {
+    std::set<std::uint64_t> reported;
+    require(errors.empty() || errors.back() == '\n', "stderr: whole lines");
+    for (const std::string_view message : linesOf(errors)) {
+        if (message.starts_with("kestrune-levels: ")) {
+            require(status == 2, "stderr: a message of its own only with status 2");
+            continue;
+        }
+        std::uint64_t number = 0;
+        std::size_t at = 0;
+        while (at < message.size() && message[at] >= '0' && message[at] <= '9') {
+            number = number * 10 + static_cast<std::uint64_t>(message[at++] - '0');
+        }
+        require(at > 0 && message.substr(at).starts_with(": "), "stderr: LINE: reason");
+        require(number >= 1 && number <= inputLines, "stderr: a line of the input");
+        require(reported.insert(number).second, "stderr: a line reported twice");
+        require(message.substr(at) != ": row too long for the output", "stderr: the output buffer holds every row");
+        if (!message.substr(at).starts_with(": no row: ")) anyBadRow = true;
+    }
+    return reported;
+}
+
+// Rows of periods: dates and times as a period's first row has them, and
+// the periods one after the other.
+void checkPeriodRows(const std::vector<std::vector<std::string>>& records, const BatchOptions& options) {
+    const bool hasTime = records.front().size() > 1 && records.front()[1] == "time";
+    std::optional<std::int32_t> lastKey;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const std::vector<std::string>& record = records[i];
+        const std::optional<DayNumber> date = readDate(record[0]);
+        require(date.has_value(), "period rows: the date of a row taken");
+        int seconds = 0;
+        if (hasTime && !record[1].empty()) {
+            const std::optional<int> time = readTimeOfDay(record[1]);
+            require(time.has_value(), "period rows: the time of a row taken");
+            seconds = *time;
+        }
+        const DayNumber session = *date + (options.dayStartSeconds > 0 && seconds >= options.dayStartSeconds);
+        const std::int32_t key = periodKey(options.period, session);
+        require(!lastKey || key > *lastKey, "period rows: oldest first, each period once");
+        lastKey = key;
+        if (periodHasLabel(options.period)) {
+            char label[kMaxPeriodLabelLength];
+            const std::size_t length = writePeriodLabel(options.period, session, label);
+            require(record[hasTime ? 2 : 1] == std::string_view(label, length), "period rows: the label");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    constexpr Method kMethods[] = {Method::Classic, Method::Fibonacci, Method::Woodie, Method::DeMark, Method::Cpr};
+    constexpr Precision kPrecisions[] = {Precision::Auto, Precision::Two, Precision::Four};
+    constexpr Period kPeriods[] = {Period::Bar, Period::Day, Period::Week, Period::Month, Period::Quarter, Period::Year};
+    constexpr int kDayStarts[] = {0, 17 * 3600, 60};
+    const BatchOptions options{.method = kMethods[data[0] % 5],
+                               .precision = kPrecisions[data[0] / 5 % 3],
+                               .period = kPeriods[data[0] / 15 % 6],
+                               .dayStartSeconds = kDayStarts[data[0] / 90 % 3]};
+    const std::size_t maxLineLength = 8 + data[1];
+    std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    static const MemoryFile inputFile, outputFile, errorFile;
+    const int out = outputFile.holding({}), err = errorFile.holding({});
+    const int status = runCsvBatchOn(
+        options, {.input = inputFile.holding(input), .output = out, .errors = err, .maxLineLength = maxLineLength});
+    const std::string output = contents(out), errors = contents(err);
+
+    require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2");
+    if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+    const std::vector<std::string_view> lines = linesOf(input);
+    bool anyBadRow = false;
+    const std::set<std::uint64_t> reported = reportedLines(errors, status, lines.size(), anyBadRow);
+    const std::vector<std::vector<std::string>> records = csvRecords(output);
+    if (!records.empty()) checkHeader(records.front(), options);
+    for (const auto& record : records) require(record.size() == records.front().size(), "csv: the header's fields");
+    if (status == 2) return 0;  // unreadable, or a needed column missing
+
+    require(status == (anyBadRow ? 1 : 0), "status 1 exactly when a row was bad");
+    std::size_t blank = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (reported.contains(i + 1)) continue;
+        require(lines[i].size() <= maxLineLength, "a line past the limit is reported");
+        blank += isBlank(lines[i]);
+    }
+    const std::size_t rows = records.empty() ? 0 : records.size() - 1;
+    require(!records.empty() || blank + reported.size() == lines.size(), "a header once a line is read");
+    if (options.period != Period::Bar) {
+        require(blank + reported.size() + rows <= lines.size(), "no more periods than rows grouped");
+        if (!records.empty()) checkPeriodRows(records, options);
+        return 0;
+    }
+    const std::size_t accounted = blank + reported.size() + rows;
+    require(accounted <= lines.size() && lines.size() - accounted <= 1, "every line one row, report or blank");
+    return 0;
+}

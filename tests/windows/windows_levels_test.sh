@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# kestrune-levels.exe under Wine against this build's kestrune-levels: the
+# same bytes on stdout and stderr and the same exit status, for the one-shot
+# form and for --csv over generated histories with every method and
+# precision, CR LF with a byte-order mark, Ctrl-Z bytes inside fields, a
+# file name outside ASCII, pipes, failures and Ctrl-C.
+set -u
+windows=$(realpath "$1")
+linux=$(realpath "$2")
+fixtures=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine.sh" "$(realpath "$3")"
+skip_unless_wine_runs
+[ -f "$windows" ] && [ -x "$linux" ] || { echo "FAIL: no program at $windows or $linux"; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+failures=0
+checks=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Standard input from the file $1, or through a pipe when it is "|FILE".
+with_input() {  # input, command
+    local input=$1
+    shift
+    if [ "${input:0:1}" = "|" ]; then
+        cat "${input:1}" | "$@"
+    else
+        "$@" <"$input"
+    fi
+}
+
+# Runs both programs on the same arguments and input, and compares. With
+# compare_stderr=no only stdout and the status are compared (for messages
+# that carry the system's own words).
+compare_stderr=yes
+same() {  # label, input, arguments
+    local label=$1 input=$2
+    shift 2
+    with_input "$input" "$linux" "$@" >linux.out 2>linux.err
+    linux_status=$?
+    with_input "$input" wine "$windows" "$@" >windows.out 2>windows.err
+    windows_status=$?
+    checks=$((checks + 1))
+    [ "$windows_status" -eq "$linux_status" ] ||
+        fail "$label: exit status $windows_status under Wine, $linux_status on Linux: $(head -c 300 windows.err)"
+    cmp -s linux.out windows.out || fail "$label: stdout differs: $(cmp linux.out windows.out 2>&1 | head -1)"
+    if [ "$compare_stderr" = yes ] && ! cmp -s linux.err windows.err; then
+        fail "$label: stderr differs:"$'\n'"$(diff linux.err windows.err | head -6)"
+    fi
+}
+
+expect_status() {  # label, status
+    [ "$windows_status" -eq "$2" ] || fail "$1: exit status $windows_status, expected $2"
+}
+
+# The one-shot form: the worked example, then every method and precision.
+same "worked example" /dev/null 1.2345 1.2000 1.2172
+expect_status "worked example" 0
+[ "$(head -n 1 windows.out)" = "P	1.2172" ] || fail "worked example printed: $(head -c 200 windows.out | od -c | head -3)"
+same "negative prices after --" /dev/null -- -1 -3 -2
+same "--help" /dev/null --help
+expect_status "--help" 0
+same "price too large" /dev/null 1e999 1 1
+expect_status "price too large" 2
+for method in classic fibonacci woodie demark cpr; do
+    open=()
+    [ "$method" = woodie ] || [ "$method" = demark ] && open=(108.7)
+    for precision in auto 2 4; do
+        same "one-shot $method/$precision" /dev/null --method "$method" --precision "$precision" 109.50 108.625 109.25 "${open[@]}"
+        expect_status "one-shot $method/$precision" 0
+    done
+done
+
+# --csv over a generated history, more than one output buffer long.
+python3 "$here/make_bars.py" 20000 13 >bars.csv
+for method in classic fibonacci woodie demark cpr; do
+    for precision in auto 2 4; do
+        same "--csv $method/$precision" /dev/null --csv bars.csv --method "$method" --precision "$precision"
+        expect_status "--csv $method/$precision" 0
+    done
+done
+[ "$(wc -l <windows.out)" -eq 20001 ] || fail "--csv: $(wc -l <windows.out) lines, expected 20001"
+
+# Every layout the batch tests use, and bad rows reported alike.
+for fixture in "$fixtures"/*.csv; do
+    same "fixture $(basename "$fixture")" /dev/null --csv "$fixture"
+done
+same "bad rows" /dev/null --csv "$fixtures/bad_rows.csv"
+expect_status "bad rows" 1
+
+# Periods: each one, a day start, a history newest first, refused rows.
+for period in day week month quarter year; do
+    same "--period $period" /dev/null --csv "$fixtures/daily_sundays.csv" --period "$period" --method woodie
+    expect_status "--period $period" 0
+done
+same "--period day --day-start 17:00" /dev/null --csv "$fixtures/hourly.csv" --period day --day-start 17:00
+# The generated bars have days such as 1990.02.30, refused here.
+tac bars.csv >newest_first.csv
+same "--period month, newest first" /dev/null --csv newest_first.csv --period month --method demark
+expect_status "--period month, newest first" 1
+same "--period refused rows" /dev/null --csv "$fixtures/period_bad_rows.csv" --period day
+expect_status "--period refused rows" 1
+
+# A header, CR LF line ends and a UTF-8 byte-order mark.
+{
+    printf '\xEF\xBB\xBFDate,Time,Open,High,Low,Close,Volume\r\n'
+    head -n 3000 bars.csv | sed 's/$/\r/'
+} >crlf_bom.csv
+same "CR LF and BOM" /dev/null --csv crlf_bom.csv
+expect_status "CR LF and BOM" 0
+grep -q $'\r' windows.out && fail "CR LF and BOM: the output has CR bytes"
+
+# Ctrl-Z (0x1A) is a byte like any other: in a date it is copied out, in a
+# price it makes a bad row, and every row after it is there.
+head -n 2000 bars.csv | awk -F, -v OFS=, 'NR == 700 { $1 = $1 "\032" } NR == 900 { $4 = $4 "\032" } { print }' >ctrl_z.csv
+same "Ctrl-Z in fields" /dev/null --csv ctrl_z.csv
+expect_status "Ctrl-Z in fields" 1
+[ "$(wc -l <windows.out)" -eq 2000 ] || fail "Ctrl-Z in fields: $(wc -l <windows.out) lines, expected 2000"
+grep -q $'\032' windows.out || fail "Ctrl-Z in fields: the date's Ctrl-Z is not in the output"
+same "Ctrl-Z on standard input" ctrl_z.csv --csv
+same "Ctrl-Z through a pipe" "|ctrl_z.csv" --csv -
+
+# A line longer than the read buffer, between ordinary rows.
+{
+    head -n 10 bars.csv
+    head -c 1500000 /dev/zero | tr '\0' '7'
+    echo
+    sed -n 11,20p bars.csv
+} >long_line.csv
+same "line too long" /dev/null --csv long_line.csv
+expect_status "line too long" 1
+
+# Unicode file names and arguments.
+cp bars.csv курс.csv
+same "file named курс.csv" /dev/null --csv курс.csv --method woodie
+expect_status "file named курс.csv" 0
+same "unknown option --méthode" /dev/null --méthode classic 1 2 3
+expect_status "unknown option --méthode" 64
+
+# Failures: the statuses alike; the system's words for the reason may
+# differ, but both name the file.
+compare_stderr=no
+same "missing file" /dev/null --csv нет.csv
+expect_status "missing file" 2
+grep -q "cannot read 'нет.csv'" windows.err || fail "missing file: stderr says: $(cat windows.err)"
+same "usage error" /dev/null 1 2
+expect_status "usage error" 64
+same "bad --precision" /dev/null --precision 3 1 2 3
+expect_status "bad --precision" 64
+printf 'date,high,low\n2024.01.02,1.2,1.1\n' >no_close.csv
+same "no close column" /dev/null --csv no_close.csv
+expect_status "no close column" 2
+if [ -w /dev/full ]; then
+    linux_full=$("$linux" --csv bars.csv 2>/dev/null >/dev/full; echo $?)
+    windows_full=$(wine "$windows" --csv bars.csv 2>/dev/null >/dev/full; echo $?)
+    [ "$windows_full" -eq 2 ] && [ "$linux_full" -eq 2 ] ||
+        fail "writing to a full disk: status $windows_full under Wine, $linux_full on Linux, expected 2"
+fi
+
+# Ctrl-C while a pipe holds no more data: a terminal sends SIGINT, Wine
+# hands it on as a console Ctrl-C. Both runs end with 130 and every row of
+# what was read, whole.
+head -n 1500 bars.csv >fed.csv
+"$linux" --csv fed.csv >fed_expected.out 2>/dev/null
+mkfifo interrupt.fifo
+interrupted_run() {  # name, program...
+    local name=$1
+    shift
+    "$@" --csv - <interrupt.fifo >"$name.out" 2>"$name.err" &
+    local program=$!
+    python3 "$here/feed_then_interrupt.py" interrupt.fifo fed.csv "$program" &
+    local feeder=$!
+    wait "$program"
+    local status=$?
+    wait "$feeder"
+    checks=$((checks + 1))
+    [ "$status" -eq 130 ] || fail "Ctrl-C on $name: exit status $status, expected 130: $(head -c 300 "$name.err")"
+    cmp -s fed_expected.out "$name.out" ||
+        fail "Ctrl-C on $name: the rows written are not those of the bars read: $(wc -l <"$name.out") lines"
+}
+interrupted_run linux "$linux"
+interrupted_run windows wine "$windows"
+
+if [ "$failures" -eq 0 ]; then echo "kestrune-levels.exe under Wine: $checks comparisons with the Linux build passed"; fi
+exit $((failures > 0))

@@ -1,0 +1,144 @@
+#include "frame_extents.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> own(Reply* reply) {
+    return {reply, &std::free};
+}
+
+// The 32-bit values of a window's property, empty when it is not set.
+template <typename Value>
+std::vector<Value> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    const auto reply = own(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const std::span values(static_cast<const Value*>(xcb_get_property_value(reply.get())),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4);
+    return {values.begin(), values.end()};
+}
+
+// Asks again and again until `answered` holds or `patience` is spent; the
+// window manager's answers are changes of properties and places, whose
+// notices go to the toolkit's own event reader.
+template <typename Answered>
+bool pollUntil(std::chrono::milliseconds patience, Answered answered) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + patience;
+    while (!answered()) {
+        if (std::chrono::steady_clock::now() >= giveUpAt) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+enum Atom { kRequestFrameExtents, kFrameExtents, kSupported, kMoveResizeWindow, kAtoms };
+constexpr std::array<const char*, kAtoms> kAtomNames{"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+                                                     "_NET_SUPPORTED", "_NET_MOVERESIZE_WINDOW"};
+
+}  // namespace
+
+struct FrameExtents::X11 {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = XCB_NONE;
+    xcb_window_t root = XCB_NONE;
+    std::array<xcb_atom_t, kAtoms> atoms{};
+    std::vector<xcb_atom_t> supported;
+
+    bool supports(Atom name) const {
+        return std::find(supported.begin(), supported.end(), atoms[name]) != supported.end();
+    }
+
+    void sendToRoot(xcb_atom_t type, std::array<uint32_t, 5> data) const {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = type;
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+    }
+
+    std::optional<QMargins> extents() const {
+        const std::vector<uint32_t> sides = property<uint32_t>(connection, window, atoms[kFrameExtents], XCB_ATOM_CARDINAL);
+        if (sides.size() != 4) return std::nullopt;
+        // left, right, top, bottom
+        return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
+                        static_cast<int>(sides[3]));
+    }
+};
+
+FrameExtents::FrameExtents(QWidget& widget) {
+    // The offscreen platform offers the interface too, with no connection.
+    const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!native || !native->connection()) return;
+    auto x11 = std::make_unique<X11>();
+    x11->connection = native->connection();
+    x11->window = static_cast<xcb_window_t>(widget.winId());
+    // Every question at once: one round trip.
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(x11->connection, x11->window);
+    std::array<xcb_intern_atom_cookie_t, kAtoms> atomCookies{};
+    for (std::size_t i = 0; i < kAtoms; ++i) {
+        atomCookies[i] = xcb_intern_atom(x11->connection, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])),
+                                         kAtomNames[i]);
+    }
+    const auto geometry = own(xcb_get_geometry_reply(x11->connection, geometryCookie, nullptr));
+    for (std::size_t i = 0; i < kAtoms; ++i) {
+        const auto reply = own(xcb_intern_atom_reply(x11->connection, atomCookies[i], nullptr));
+        x11->atoms[i] = reply ? reply->atom : XCB_NONE;
+    }
+    if (!geometry) return;
+    x11->root = geometry->root;
+    x11->supported = property<xcb_atom_t>(x11->connection, x11->root, x11->atoms[kSupported], XCB_ATOM_ATOM);
+    x11_ = std::move(x11);
+}
+
+FrameExtents::~FrameExtents() = default;
+
+bool FrameExtents::windowManagerRunning() const { return x11_ && x11_->supports(kFrameExtents); }
+
+bool FrameExtents::askBeforeShowing() {
+    if (!x11_ || !x11_->supports(kRequestFrameExtents)) return false;
+    x11_->sendToRoot(x11_->atoms[kRequestFrameExtents], {});
+    return true;
+}
+
+std::optional<QMargins> FrameExtents::await(std::chrono::milliseconds patience) {
+    if (!x11_) return std::nullopt;
+    std::optional<QMargins> margins;
+    pollUntil(patience, [&] { return (margins = x11_->extents()).has_value(); });
+    return margins;
+}
+
+bool FrameExtents::moveManaged(QRect clientGeometry, std::chrono::milliseconds patience) {
+    if (!x11_ || !x11_->supports(kMoveResizeWindow)) return false;
+    constexpr uint32_t kStaticGravity = 10;  // the place given is the client area's own
+    constexpr uint32_t kAllGiven = 0xfU << 8;  // x, y, width and height
+    constexpr uint32_t kFromApplication = 1U << 12;
+    x11_->sendToRoot(x11_->atoms[kMoveResizeWindow],
+                     {kStaticGravity | kAllGiven | kFromApplication, static_cast<uint32_t>(clientGeometry.x()),
+                      static_cast<uint32_t>(clientGeometry.y()), static_cast<uint32_t>(clientGeometry.width()),
+                      static_cast<uint32_t>(clientGeometry.height())});
+    return pollUntil(patience, [this, clientGeometry] {
+        const auto at = own(xcb_translate_coordinates_reply(
+            x11_->connection, xcb_translate_coordinates(x11_->connection, x11_->window, x11_->root, 0, 0), nullptr));
+        return at && at->dst_x == clientGeometry.x() && at->dst_y == clientGeometry.y();
+    });
+}
+
+}  // namespace kestrune
