@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "background_pictures.h"
 #include "banner_controller.h"
 #include "build_settings.h"
 #include "commands.h"
@@ -34,6 +35,13 @@ QString bannerPicturePath(std::size_t element) {
     return QStringLiteral(":/assets/banner%1.gif").arg(element);
 }
 
+// The pictures seen at the start: the banner's first, the decoration and
+// the window's icon.
+enum FirstPicture : qsizetype { kFirstBanner, kDecoration, kWindowIcon };
+QStringList firstPictureFiles() {
+    return {bannerPicturePath(1), QStringLiteral(":/assets/banknotes.jpg"), QStringLiteral(":/assets/kestrune.ico")};
+}
+
 void setTextColour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -49,9 +57,9 @@ Form1::Form1(WindowServices& services, QWidget* parent)
       view_(*this, fields_, services),
       calculate_(view_) {
     registerAssets();
+    BackgroundPictures firstPictures(firstPictureFiles());
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/kestrune.ico")));
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     placement_ = new FixedPlacement(*this);
     QPalette palette = this->palette();
@@ -67,6 +75,7 @@ Form1::Form1(WindowServices& services, QWidget* parent)
     createTextBoxes();
     createButtons();
     setTabOrder();
+    showFirstPictures(firstPictures);
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -84,18 +93,13 @@ Form1::Form1(WindowServices& services, QWidget* parent)
 Form1::~Form1() = default;
 
 void Form1::createPictures() {
-    // Only element 0 is seen at the start, and element 1 holds the same
-    // picture; the others are decoded when the banner first turns to them.
-    const QPixmap firstPicture(bannerPicturePath(1));
+    // Elements 0 and 1 get their picture once it is decoded; the others are
+    // decoded when the banner first turns to them.
     for (std::size_t element = 0; element < kBannerElements; ++element) {
         auto* image = new ImageBox(this);
         image->setObjectName(QStringLiteral("imgAd%1").arg(element));
         image->setGeometry(toPixels(kBannerRects[element]));
-        if (element <= 1) {
-            image->setPicture(firstPicture);
-        } else {
-            image->setPictureFile(bannerPicturePath(element));
-        }
+        if (element > 1) image->setPictureFile(bannerPicturePath(element));
         image->setVisible(element == 0);
         imgAd_[element] = image;
     }
@@ -104,7 +108,6 @@ void Form1::createPictures() {
     image1_ = new ImageBox(this);
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setGeometry(toPixels(kDecorationRect));
-    image1_->setPicture(QPixmap(QStringLiteral(":/assets/banknotes.jpg")));
     image1_->setMouseTracking(false);
 
     shape1_ = new ShapeFrame(kFrameColour, kFrameLineWidth, this);
@@ -112,6 +115,15 @@ void Form1::createPictures() {
     shape1_->setGeometry(toPixels(kFrameRect));
     shape1_->hide();
     shape1_->raise();
+}
+
+// Only element 0 is seen at the start, and element 1 holds the same picture.
+void Form1::showFirstPictures(BackgroundPictures& pictures) {
+    setWindowIcon(pictures.takeIcon(kWindowIcon));
+    const QPixmap firstBanner = pictures.take(kFirstBanner);
+    imgAd_[0]->setPicture(firstBanner);
+    imgAd_[1]->setPicture(firstBanner);
+    image1_->setPicture(pictures.take(kDecoration));
 }
 
 void Form1::createLabels() {

@@ -14,6 +14,7 @@ class QTimer;
 
 namespace kestrune {
 
+class BackgroundPictures;
 class BannerController;
 class FixedPlacement;
 class ImageBox;
@@ -54,6 +55,7 @@ private:
     void createLabels();
     void createButtons();
     void createPictures();
+    void showFirstPictures(BackgroundPictures& pictures);
     void setTabOrder();
 
     void calculate();
