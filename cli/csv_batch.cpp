@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bar_dates.h"
@@ -100,31 +101,103 @@ std::uint64_t bytePositions(std::string_view line, char wanted) {
     return positions;
 }
 
-// Calls `visit(index, field)` for each field until it returns false.
+// What is wrong with the quotes of a line, if anything.
+enum class Quoting { Sound, NotClosed, TextAfterClosing };
+
+std::string_view quotingProblem(Quoting quoting) {
+    return quoting == Quoting::NotClosed ? "a quoted field is not closed" : "text after the closing quote of a field";
+}
+
+// Whether a field, blanks aside, opens with a quote.
+bool opensWithQuote(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(" \t");
+    return first != std::string_view::npos && field[first] == '"';
+}
+
+// Splits the rest of a line from the field at `index`, which starts at
+// `at`. A field may be quoted, as RFC 4180 has it, and then holds the
+// delimiter and doubled quotes, each standing for one; a quote inside an
+// unquoted field is data. A quoted field's text is copied to `unquoted`,
+// which is given room for the whole line first, so that every field's view
+// stays valid until the next line.
 template <typename Visit>
-void forEachField(std::string_view line, char delimiter, Visit&& visit) {
+Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                           std::size_t index, std::size_t at) {
+    unquoted.clear();
+    unquoted.reserve(line.size());
+    const auto blank = [delimiter](char c) { return (c == ' ' || c == '\t') && c != delimiter; };
+    const auto skipBlanks = [&](std::size_t from) {
+        while (from < line.size() && blank(line[from])) ++from;
+        return from;
+    };
+    for (;; ++index) {
+        at = skipBlanks(at);
+        std::string_view field;
+        if (at < line.size() && line[at] == '"') {
+            const std::size_t start = unquoted.size();
+            for (++at;; at += 2) {
+                const std::size_t quote = line.find('"', at);
+                if (quote == std::string_view::npos) return Quoting::NotClosed;
+                unquoted.append(line.substr(at, quote - at));
+                at = quote;
+                if (at + 1 >= line.size() || line[at + 1] != '"') break;
+                unquoted.push_back('"');
+            }
+            field = std::string_view(unquoted).substr(start);
+            at = skipBlanks(at + 1);
+            if (at < line.size() && line[at] != delimiter) return Quoting::TextAfterClosing;
+        } else {
+            const std::size_t end = std::min(line.find(delimiter, at), line.size());
+            field = line.substr(at, end - at);
+            while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+            at = end;
+        }
+        if (!visit(static_cast<int>(index), field) || at >= line.size()) return Quoting::Sound;
+        ++at;  // past the delimiter
+    }
+}
+
+// Calls `visit(index, field)` for each field until it returns false. Up to
+// the first field that opens with a quote, the fields are the text between
+// the delimiters; from there on, the quotes decide (through `unquoted`).
+template <typename Visit>
+Quoting forEachField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit) {
+    std::optional<std::pair<int, std::size_t>> quotedFrom;  // index and start
     const auto visitField = [&](int index, std::size_t start, std::size_t end) {
         std::string_view field(line.data() + start, end - start);
-        if (needsTrimming(field)) field = trimmed(field);
+        if (needsTrimming(field)) {
+            if (opensWithQuote(field)) {
+                quotedFrom.emplace(index, start);
+                return false;
+            }
+            field = trimmed(field);
+        }
         return visit(index, field);
     };
-    if (line.size() <= 64) {
-        std::uint64_t delimiters = bytePositions(line, delimiter);
-        for (int index = 0, start = 0;; ++index) {
-            const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
-            if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) || delimiters == 0) {
-                return;
+    const auto splitAtDelimiters = [&] {
+        if (line.size() <= 64) {
+            std::uint64_t delimiters = bytePositions(line, delimiter);
+            for (int index = 0, start = 0;; ++index) {
+                const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
+                if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
+                    delimiters == 0) {
+                    return;
+                }
+                delimiters &= delimiters - 1;
+                start = end + 1;
             }
-            delimiters &= delimiters - 1;
+        }
+        for (std::size_t index = 0, start = 0;; ++index) {
+            const std::size_t found = line.find(delimiter, start);
+            const std::size_t end = found == std::string_view::npos ? line.size() : found;
+            if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
             start = end + 1;
         }
-    }
-    for (std::size_t index = 0, start = 0;; ++index) {
-        const std::size_t found = line.find(delimiter, start);
-        const std::size_t end = found == std::string_view::npos ? line.size() : found;
-        if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
-        start = end + 1;
-    }
+    };
+    splitAtDelimiters();
+    if (!quotedFrom) return Quoting::Sound;
+    return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
+                              quotedFrom->second);
 }
 
 void finishColumns(Columns& columns) {
@@ -137,7 +210,8 @@ std::optional<Columns> headerColumns(std::string_view line) {
     Columns columns;
     columns.delimiter = detectDelimiter(line);
     bool named = false, numeric = false;
-    forEachField(line, columns.delimiter, [&](int index, std::string_view field) {
+    std::string unquoted;
+    const Quoting quoting = forEachField(line, columns.delimiter, unquoted, [&](int index, std::string_view field) {
         if (!field.empty() && (field[0] == '.' || (field[0] >= '0' && field[0] <= '9'))) numeric = true;
         switch (columnNamed(field)) {
             case Column::Date: columns.date = index; break;
@@ -151,7 +225,7 @@ std::optional<Columns> headerColumns(std::string_view line) {
         named = true;
         return true;
     });
-    if (!named || numeric) return std::nullopt;
+    if (!named || numeric || quoting != Quoting::Sound) return std::nullopt;
     finishColumns(columns);
     return columns;
 }
@@ -222,6 +296,7 @@ private:
     Columns columns_;
     Pending pending_;  // woodie: the bar waiting for the next bar's open
     Fields fields_;  // the row being read
+    std::string unquoted_;  // its quoted fields' text
     std::vector<std::string_view*> slotOfColumn_;  // where each column's field goes, if anywhere
     std::optional<PeriodGrouping> grouping_;
     // The last date read, since rows of one day repeat it.
@@ -376,11 +451,16 @@ void Batch::row(std::string_view line, std::uint64_t lineNumber) {
     if (line.empty() || (needsTrimming(line) && trimmed(line).empty())) return;  // blank lines are allowed
     Fields& fields = fields_;  // every column named is set again below
     int seen = 0;
-    forEachField(line, columns_.delimiter, [&](int index, std::string_view field) {
+    const Quoting quoting = forEachField(line, columns_.delimiter, unquoted_, [&](int index, std::string_view field) {
         if (std::string_view* const slot = slotOfColumn_[static_cast<std::size_t>(index)]) *slot = field;
         seen = index + 1;
         return seen < columns_.count;
     });
+    if (quoting != Quoting::Sound) {
+        bad(lineNumber, quotingProblem(quoting));
+        dropPendingWithoutOpen();
+        return;
+    }
     if (seen < columns_.count) {
         bad(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
         dropPendingWithoutOpen();
