@@ -29,11 +29,6 @@ QList<QList<QImage>> decodeAll(const QStringList& files) {
 BackgroundPictures::BackgroundPictures(const QStringList& files)
     : decoding_(std::async(std::launch::async, decodeAll, files)) {}
 
-// Never leaves the thread running past the pictures' owner.
-BackgroundPictures::~BackgroundPictures() {
-    if (decoding_.valid()) decoding_.wait();
-}
-
 const QList<QImage>& BackgroundPictures::picturesOf(qsizetype index) {
     if (decoding_.valid()) pictures_ = decoding_.get();
     static const QList<QImage> none;

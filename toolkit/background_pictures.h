@@ -15,9 +15,6 @@ namespace kestrune {
 class BackgroundPictures {
 public:
     explicit BackgroundPictures(const QStringList& files);
-    ~BackgroundPictures();
-    BackgroundPictures(const BackgroundPictures&) = delete;
-    BackgroundPictures& operator=(const BackgroundPictures&) = delete;
 
     // The picture of the file at `index`, waiting for the decoding if it is
     // not done yet; a null pixmap where the file cannot be read.
@@ -30,6 +27,8 @@ private:
     using Pictures = QList<QList<QImage>>;  // each file's pictures
     const QList<QImage>& picturesOf(qsizetype index);
 
+    // From std::async: its end waits for the decoding, so the thread never
+    // outlives the pictures' owner.
     std::future<Pictures> decoding_;
     Pictures pictures_;
 };

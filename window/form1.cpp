@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
