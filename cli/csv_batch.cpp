@@ -67,6 +67,9 @@ std::string_view trimmed(std::string_view field) {
     return field;
 }
 
+// Nothing but spaces and tabs, or an empty quoted field: a line to skip.
+bool isBlankLine(std::string_view line) { return line.empty() || (needsTrimming(line) && trimmed(line).empty()); }
+
 char detectDelimiter(std::string_view line) {
     std::size_t commas = 0, semicolons = 0, tabs = 0;
     for (const char c : line) {
@@ -448,7 +451,7 @@ void Batch::writeRow(std::string_view date, std::string_view time, const Bar& ba
 }
 
 void Batch::row(std::string_view line, std::uint64_t lineNumber) {
-    if (line.empty() || (needsTrimming(line) && trimmed(line).empty())) return;  // blank lines are allowed
+    if (isBlankLine(line)) return;
     Fields& fields = fields_;  // every column named is set again below
     int seen = 0;
     const Quoting quoting = forEachField(line, columns_.delimiter, unquoted_, [&](int index, std::string_view field) {
@@ -596,7 +599,7 @@ int runCsvBatchOn(const BatchOptions& options, const BatchStreams& streams) {
             continue;
         }
         if (!started) {
-            if (trimmed(line).empty()) continue;
+            if (isBlankLine(line)) continue;
             if (!batch.start(line, lines.lineNumber())) return kExitIoError;
             started = true;
         } else {
