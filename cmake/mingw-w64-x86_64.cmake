@@ -7,6 +7,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw_triple x86_64-w64-mingw32)
 find_program(CMAKE_CXX_COMPILER NAMES ${mingw_triple}-g++-posix ${mingw_triple}-g++-win32 ${mingw_triple}-g++ REQUIRED)
+find_program(CMAKE_C_COMPILER NAMES ${mingw_triple}-gcc-posix ${mingw_triple}-gcc-win32 ${mingw_triple}-gcc REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${mingw_triple}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})

@@ -15,7 +15,11 @@ inline constexpr std::array<Field, 20> kClearOrder = {
     Field::H1,    Field::H2, Field::H3, Field::H4, Field::L1, Field::L2, Field::L3,
     Field::L4,    Field::Open, Field::Low, Field::High, Field::Close, Field::Status};
 
-inline constexpr const char* kHelpTitle = "Help";
+inline constexpr std::string_view kHelpTitle = "Help";
+
+// A box given no title bears this one.
+inline constexpr std::string_view kApplicationTitle = "Kestrune";
+constexpr std::string_view boxTitle(std::string_view given) { return given.empty() ? kApplicationTitle : given; }
 
 // The sixteen lines of the help box, joined by CR LF.
 std::string helpText(std::string_view website, std::string_view email);

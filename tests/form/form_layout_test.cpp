@@ -1,0 +1,124 @@
+#include "form_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "layout_pixels.h"
+#include "sponsor_link.h"
+
+namespace kestrune {
+namespace {
+
+Rect pixels(const Rect& twips) {
+    return {twipsToPixels(twips.left), twipsToPixels(twips.top), twipsToPixels(twips.width),
+            twipsToPixels(twips.height)};
+}
+
+// Every control's rectangle by name, as the layout table gives it.
+std::map<std::string, Rect, std::less<>> layoutRects() {
+    std::map<std::string, Rect, std::less<>> rects;
+    for (const TextBoxPlace& place : kTextBoxes) rects[std::string(place.name)] = pixels(place.twips);
+    for (const ButtonPlace& place : kButtons) rects[std::string(place.name)] = pixels(place.twips);
+    for (std::size_t element = 0; element < kBannerElements; ++element)
+        rects["imgAd" + std::to_string(element)] = pixels(kBannerRects[element]);
+    rects["Shape1"] = pixels(kFrameRect);
+    rects["Image1"] = pixels(kDecorationRect);
+    return rects;
+}
+
+TEST(FormLayout, EveryControlStandsWhereItsPixelsSay) {
+    const auto rects = layoutRects();
+    for (const auto& expected : testing_data::kControlPixels) {
+        const auto found = rects.find(expected.name);
+        ASSERT_NE(found, rects.end()) << expected.name;
+        EXPECT_EQ(found->second, (Rect{expected.x, expected.y, expected.width, expected.height})) << expected.name;
+    }
+    for (const auto& expected : testing_data::kLabelPixels) {
+        const auto label = std::find_if(kLabels.begin(), kLabels.end(), [&](const LabelPlace& place) {
+            return place.name == expected.name;
+        });
+        ASSERT_NE(label, kLabels.end()) << expected.name;
+        EXPECT_EQ(twipsToPixels(label->left), expected.x) << expected.name;
+        EXPECT_EQ(twipsToPixels(label->top), expected.y) << expected.name;
+    }
+    EXPECT_EQ(twipsToPixels(kClientWidthTwips), testing_data::kClientWidthPixels);
+    EXPECT_EQ(twipsToPixels(kClientHeightTwips), testing_data::kClientHeightPixels);
+}
+
+TEST(FormLayout, TwipsScaleWithTheScreensDotsPerInch) {
+    struct Case {
+        int twips, dpi, pixels;
+    };
+    for (const Case c : {Case{8895, 96, 593}, Case{8895, 120, 741}, Case{8895, 144, 890}, Case{7200, 144, 720},
+                         Case{5040, 192, 672}, Case{1040, 96, 69}, Case{1510, 96, 101}, Case{7, 96, 0},
+                         Case{8, 96, 1}, Case{-8, 96, -1}, Case{0, 144, 0}}) {
+        EXPECT_EQ(twipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi << " dpi";
+    }
+}
+
+TEST(FormLayout, TabIndexesGiveTheKeyboardOrder) {
+    std::vector<std::pair<int, std::string_view>> stops;
+    for (const TextBoxPlace& place : kTextBoxes) stops.emplace_back(place.tabIndex, place.name);
+    for (const ButtonPlace& place : kButtons) stops.emplace_back(place.tabIndex, place.name);
+    std::sort(stops.begin(), stops.end());
+    const std::vector<std::string_view> expected = {
+        "txtOpen", "txtHigh", "txtLow", "txtClose", "txtR3",   "txtR2",    "txtR1",     "txtPivot",
+        "txtS1",   "txtS2",   "txtS3",  "txtH4",    "txtH3",   "txtH2",    "txtH1",     "txtL1",
+        "txtL2",   "txtL3",   "txtL4",  "cmdCalc",  "cmdClear", "txtStatus", "cmdExit", "Command1"};
+    ASSERT_EQ(stops.size(), expected.size());
+    for (std::size_t i = 0; i < stops.size(); ++i) EXPECT_EQ(stops[i].second, expected[i]) << i;
+}
+
+TEST(FormLayout, OnlyThePriceFieldsTakeTyping) {
+    for (const TextBoxPlace& place : kTextBoxes) {
+        const bool price = place.name == "txtOpen" || place.name == "txtHigh" || place.name == "txtLow" ||
+                           place.name == "txtClose";
+        EXPECT_EQ(place.locked, !price) << place.name;
+    }
+}
+
+TEST(FormLayout, BannerElementsStartWithTheFirstPictureTwice) {
+    EXPECT_EQ(bannerPictureFile(0), "banner1.gif");
+    EXPECT_EQ(bannerPictureFile(1), "banner1.gif");
+    EXPECT_EQ(bannerPictureFile(6), "banner6.gif");
+    EXPECT_THROW(bannerPictureFile(7), std::out_of_range);
+    EXPECT_EQ(kBannerRects[0], kFrameRect);
+}
+
+TEST(SponsorLink, OnlyAPlainHostNameMakesAnAddress) {
+    struct Case {
+        std::string host;
+        std::string url;
+    };
+    const std::string label63(63, 'a');
+    const std::string host253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+    const std::vector<Case> cases = {
+        {"www.corvell-markets.example.com", "http://www.corvell-markets.example.com/index.php?id=12378"},
+        {"localhost", "http://localhost/index.php?id=12378"},
+        {"1.2.3.4", "http://1.2.3.4/index.php?id=12378"},
+        {label63 + ".example", "http://" + label63 + ".example/index.php?id=12378"},
+        {host253, "http://" + host253 + "/index.php?id=12378"},
+        {host253 + "b", ""},
+        {std::string(64, 'a') + ".example", ""},
+        {"", ""},
+        {"-a.example", ""},
+        {"a-.example", ""},
+        {"a..example", ""},
+        {"example.", ""},
+        {"ex ample.com", ""},
+        {"evil.com/x", ""},
+        {"evil.com?x", ""},
+        {"user@evil.com", ""},
+        {"evil.com:80", ""},
+        {"\xc3\xa9t\xc3\xa9.example", ""},
+        {"a\nb", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sponsorPageUrl(c.host), c.url) << c.host;
+}
+
+}  // namespace
+}  // namespace kestrune
