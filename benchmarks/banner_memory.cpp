@@ -6,7 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include "banner_controller.h"
 #include "form1.h"
 #include "window_services.h"
 
@@ -22,7 +21,7 @@ long residentKiB() {
 
 void runTicks(kestrune::Form1& form, int ticks) {
     for (int tick = 1; tick <= ticks; ++tick) {
-        form.banner()->tick();
+        form.logic().ticked();
         if (tick % 100 == 0) QApplication::processEvents();  // let the banner repaint
     }
 }

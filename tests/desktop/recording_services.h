@@ -10,9 +10,9 @@ namespace kestrune::desktop {
 
 class RecordingServices final : public WindowServices {
 public:
-    void showMessage(QWidget* owner, const QString& prompt, MessageStyle style, const QString& title) override {
+    void showMessage(QWidget* owner, const QString& prompt, BoxIcon icon, const QString& title) override {
         prompts.append(prompt);
-        desktop_.showMessage(owner, prompt, style, title);
+        desktop_.showMessage(owner, prompt, icon, title);
     }
     void end() override { ++endCalls; }
     void openUrl(const QUrl& url) override { desktop_.openUrl(url); }

@@ -29,6 +29,8 @@ struct TypedCase {
     bool kept;
 };
 
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
 class TypedCharacters : public FormLogicTest, public testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedCharacters, PassOrWarnThenDrop) {

@@ -13,12 +13,12 @@ class FakeServices final : public WindowServices {
 public:
     struct Message {
         QString prompt;
-        MessageStyle style;
+        BoxIcon icon;
         QString title;
     };
 
-    void showMessage(QWidget*, const QString& prompt, MessageStyle style, const QString& title) override {
-        messages.append({prompt, style, title});
+    void showMessage(QWidget*, const QString& prompt, BoxIcon icon, const QString& title) override {
+        messages.append({prompt, icon, title});
     }
     void end() override { ++endCalls; }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }

@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "desktop_input.h"
 #include "form1.h"
-#include "price_field.h"
+#include "key_filter.h"
 #include "recording_services.h"
 #include "text_box.h"
 

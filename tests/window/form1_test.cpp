@@ -16,8 +16,11 @@
 #include "fake_services.h"
 #include "form1.h"
 #include "image_box.h"
+#include "layout_pixels.h"
+#include "qt_layout.h"
 #include "shape_frame.h"
 #include "text_box.h"
+#include "worked_example.h"
 
 using namespace kestrune;
 
@@ -56,12 +59,12 @@ private slots:
 
 private:
     template <typename T = QWidget>
-    T* control(const char* name) const {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (!widget) qFatal("no control %s", name);
+    T* control(std::string_view name) const {
+        T* widget = form->findChild<T*>(toQString(name));
+        if (!widget) qFatal("no control %.*s", static_cast<int>(name.size()), name.data());
         return widget;
     }
-    TextBox* box(const char* name) const { return control<TextBox>(name); }
+    TextBox* box(std::string_view name) const { return control<TextBox>(name); }
     void focus(QWidget* widget) {
         widget->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
@@ -86,19 +89,10 @@ void Form1Test::cleanup() {
 void Form1Test::controlGeometry_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
-    const QList<std::pair<const char*, QRect>> table = {
-        {"txtOpen", {16, 32, 73, 19}},     {"txtHigh", {104, 32, 73, 19}},    {"txtLow", {192, 32, 73, 19}},
-        {"txtClose", {280, 32, 73, 19}},   {"txtStatus", {368, 32, 121, 19}}, {"txtR3", {112, 112, 81, 19}},
-        {"txtR2", {112, 144, 81, 19}},     {"txtR1", {112, 176, 81, 19}},     {"txtPivot", {112, 208, 81, 19}},
-        {"txtS1", {112, 240, 81, 19}},     {"txtS2", {112, 272, 81, 19}},     {"txtS3", {112, 304, 81, 19}},
-        {"txtH4", {272, 72, 81, 19}},      {"txtH3", {272, 104, 81, 19}},     {"txtH2", {272, 136, 81, 19}},
-        {"txtH1", {272, 168, 81, 19}},     {"txtL1", {272, 208, 81, 19}},     {"txtL2", {272, 240, 81, 19}},
-        {"txtL3", {272, 272, 81, 19}},     {"txtL4", {272, 304, 81, 19}},     {"Command1", {504, 8, 81, 20}},
-        {"cmdExit", {504, 32, 81, 20}},    {"cmdClear", {16, 72, 81, 25}},    {"cmdCalc", {112, 72, 81, 25}},
-        {"imgAd0", {24, 336, 550, 130}},   {"imgAd1", {568, 80, 550, 130}},   {"imgAd6", {568, 200, 550, 130}},
-        {"Shape1", {24, 336, 550, 130}},   {"Image1", {392, 64, 164, 254}},
-    };
-    for (const auto& [name, pixels] : table) QTest::newRow(name) << QString::fromLatin1(name) << pixels;
+    for (const auto& place : testing_data::kControlPixels) {
+        const QString name = toQString(place.name);
+        QTest::newRow(name.toLatin1()) << name << QRect(place.x, place.y, place.width, place.height);
+    }
 }
 
 void Form1Test::controlGeometry() {
@@ -215,16 +209,16 @@ void Form1Test::captionsFitAndLabelsKeepClearOfFields() {
         widgets.append(form->imgAd(0));
         return widgets;
     }();
-    for (const LabelPlace& place : kLabels) {
+    for (const auto& place : testing_data::kLabelPixels) {
         QLabel* label = control<QLabel>(place.name);
-        QCOMPARE(label->pos(), QPoint(twipsToPixels(place.left), twipsToPixels(place.top)));
+        QCOMPARE(label->pos(), QPoint(place.x, place.y));
         const QFontMetrics metrics(label->font());
-        QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), place.name);
-        QVERIFY2(label->height() >= metrics.height(), place.name);
-        QVERIFY2(form->rect().contains(label->geometry()), place.name);
+        QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), place.name.data());
+        QVERIFY2(label->height() >= metrics.height(), place.name.data());
+        QVERIFY2(form->rect().contains(label->geometry()), place.name.data());
         for (QWidget* other : solid) {
             QVERIFY2(!label->geometry().intersects(other->geometry()),
-                     qPrintable(QStringLiteral("%1 runs into %2").arg(place.name, other->objectName())));
+                     qPrintable(QStringLiteral("%1 runs into %2").arg(toQString(place.name), other->objectName())));
         }
     }
     for (QPushButton* button : form->findChildren<QPushButton*>()) {
@@ -308,7 +302,7 @@ void Form1Test::enterClicksCalculateFromAnyTextBox() {
         focus(focused);
         const QString before = focused->text();
         QTest::keyClick(focused, Qt::Key_Return);
-        QVERIFY2(box("txtPivot")->text() == QStringLiteral("109.12"), place.name);
+        QVERIFY2(box("txtPivot")->text() == QStringLiteral("109.12"), place.name.data());
         QCOMPARE(box("txtStatus")->text(), QStringLiteral("Close > Pivot Point"));
         if (place.field == Field::Open) QCOMPARE(focused->text(), before);  // the box got no key
         QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
@@ -421,8 +415,8 @@ void Form1Test::keyFilter() {
         QCOMPARE(services->messages.size(), warned ? 1 : 0);
         if (warned) {
             QCOMPARE(services->messages[0].prompt, QStringLiteral("Only Numbers Allowed"));
-            QCOMPARE(services->messages[0].style, MessageStyle::Warning);
-            QVERIFY(services->messages[0].title.isEmpty());
+            QCOMPARE(services->messages[0].icon, BoxIcon::Warning);
+            QCOMPARE(services->messages[0].title, QStringLiteral("Kestrune"));
         }
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
     }
@@ -479,27 +473,27 @@ void Form1Test::selectOnFocus() {
 }
 
 void Form1Test::calculateFillsTheLevelFields() {
+    const testing_data::WorkedExample example = testing_data::workedExample();
     QTest::keyClicks(box("txtOpen"), "1.2100");
     QTest::keyClick(box("txtOpen"), Qt::Key_Tab);
-    QTest::keyClicks(box("txtHigh"), "1.2345");
+    QTest::keyClicks(box("txtHigh"), toQString(example.high));
     QTest::keyClick(box("txtHigh"), Qt::Key_Tab);
-    QTest::keyClicks(box("txtLow"), "1.2000");
+    QTest::keyClicks(box("txtLow"), toQString(example.low));
     QTest::keyClick(box("txtLow"), Qt::Key_Tab);
-    QTest::keyClicks(box("txtClose"), "1.2172");
+    QTest::keyClicks(box("txtClose"), toQString(example.close));
     QTest::keyClick(box("txtClose"), Qt::Key_Return);
-    const QList<std::pair<const char*, const char*>> expected = {
-        {"txtPivot", "1.2172"}, {"txtS1", "1.2"},    {"txtS2", "1.1827"}, {"txtS3", "1.1655"}, {"txtR1", "1.2345"},
-        {"txtR2", "1.2517"},    {"txtR3", "1.269"},  {"txtH1", "1.2204"}, {"txtH2", "1.2235"}, {"txtH3", "1.2267"},
-        {"txtH4", "1.2362"},    {"txtL1", "1.214"},  {"txtL2", "1.2109"}, {"txtL3", "1.2077"}, {"txtL4", "1.1982"},
-        {"txtStatus", "Close < Pivot Point"}};
-    for (const auto& [name, text] : expected) QCOMPARE(box(name)->text(), QString::fromLatin1(text));
+    for (const auto& [level, text] : example.shown) {
+        const std::string name = level == "P" ? "txtPivot" : "txt" + level;
+        QCOMPARE(box(name)->text(), toQString(text));
+    }
     QVERIFY(services->messages.isEmpty());
 
     box("txtLow")->clear();
     QTest::mouseClick(form->cmdCalc(), Qt::LeftButton);
     QCOMPARE(services->messages.size(), 1);
     QCOMPARE(services->messages[0].prompt, QStringLiteral("You Must specify High,Low and Close Prices "));
-    QCOMPARE(box("txtPivot")->text(), QStringLiteral("1.2172"));
+    QCOMPARE(services->messages[0].title, QStringLiteral("Kestrune"));
+    QCOMPARE(box("txtPivot")->text(), toQString(example.shown.front().second));
 }
 
 void Form1Test::clearEmptiesEveryBoxInOrder() {
@@ -547,7 +541,7 @@ void Form1Test::helpText() {
     QCOMPARE(services->messages.size(), 2);
     for (const auto& message : services->messages) {
         QCOMPARE(message.prompt, expected);
-        QCOMPARE(message.style, MessageStyle::Information);
+        QCOMPARE(message.icon, BoxIcon::Information);
         QCOMPARE(message.title, QStringLiteral("Help"));
     }
     QCOMPARE(expected.count(QStringLiteral("\r\n")), 15);
@@ -565,7 +559,7 @@ void Form1Test::realMessageBoxCarriesTitleIconAndText() {
         seenIcon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    desktop.showMessage(form, QStringLiteral("line 1\r\nline 2"), MessageStyle::Warning, QString());
+    desktop.showMessage(form, QStringLiteral("line 1\r\nline 2"), BoxIcon::Warning, QStringLiteral("Kestrune"));
     QCOMPARE(seenTitle, QStringLiteral("Kestrune"));
     QCOMPARE(seenIcon, QMessageBox::Warning);
     QCOMPARE(seenText, QStringLiteral("line 1\nline 2"));

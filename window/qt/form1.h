@@ -1,26 +1,19 @@
-// The main window: price fields, level fields, commands and the banner.
+// The main window on Qt: the controls of the layout, their events handed to
+// the window's rules.
 #pragma once
 
 #include <QWidget>
-#include <array>
 
-#include "calculate_command.h"
-#include "form_layout.h"
-#include "qt_calc_view.h"
+#include "form_logic.h"
+#include "qt_form_view.h"
 
-class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace kestrune {
 
 class BackgroundPictures;
-class BannerController;
 class FixedPlacement;
-class ImageBox;
-class ShapeFrame;
-class TextBox;
-class WindowServices;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -29,23 +22,19 @@ public:
     explicit Form1(WindowServices& services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    TextBox* field(Field field) const { return fields_[static_cast<std::size_t>(field)]; }
+    TextBox* field(Field field) const { return controls_.fields[static_cast<std::size_t>(field)]; }
     QPushButton* cmdCalc() const { return cmdCalc_; }
     QPushButton* cmdClear() const { return cmdClear_; }
     QPushButton* cmdExit() const { return cmdExit_; }
     QPushButton* command1() const { return command1_; }
-    ImageBox* imgAd(std::size_t index) const { return imgAd_[index]; }
+    ImageBox* imgAd(std::size_t index) const { return controls_.banner[index]; }
     ImageBox* image1() const { return image1_; }
-    ShapeFrame* shape1() const { return shape1_; }
-    QTimer* timer1() const { return timer1_; }
-    BannerController* banner() const { return banner_; }
+    ShapeFrame* shape1() const { return controls_.frame; }
+    QTimer* timer1() const { return controls_.timer; }
+    FormLogic& logic() { return logic_; }
 
     // Shows the window centred on its screen, with the caret in txtOpen.
     void showCentred();
-
-signals:
-    // Pointer movement over the window's bare surface, outside every control.
-    void bareSurfaceMouseMoved();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -56,26 +45,18 @@ private:
     void createButtons();
     void createPictures();
     void showFirstPictures(BackgroundPictures& pictures);
+    void fitFrame();
     void setTabOrder();
+    QPushButton* createButton(const ButtonPlace& place, Control control);
 
-    void calculate();
-    void clear();
-    void help();
-    void exit();
-
-    WindowServices& services_;
-    FieldBoxes fields_{};
+    QtFormControls controls_;
+    QtFormView view_;
+    FormLogic logic_;
     QPushButton* cmdCalc_ = nullptr;
     QPushButton* cmdClear_ = nullptr;
     QPushButton* cmdExit_ = nullptr;
     QPushButton* command1_ = nullptr;
-    std::array<ImageBox*, kBannerElements> imgAd_{};
     ImageBox* image1_ = nullptr;
-    ShapeFrame* shape1_ = nullptr;
-    QTimer* timer1_ = nullptr;
-    BannerController* banner_ = nullptr;
-    QtCalcView view_;
-    CalculateCommand calculate_;
     FixedPlacement* placement_ = nullptr;
 };
 

@@ -36,15 +36,14 @@ QFont tahoma(double points, QFont::Weight weight) {
 
 }  // namespace
 
-QFont layoutFont(LayoutFont font) {
-    switch (font) {
-        case LayoutFont::ButtonVerdana: return verdana(9.75, QFont::Normal);
-        case LayoutFont::ButtonTahomaBold: return tahoma(8.25, QFont::Bold);
-        case LayoutFont::StatusTahomaBold: return tahoma(8.25, QFont::Bold);
-        case LayoutFont::LevelLabelVerdana: return verdana(14.25, QFont::Normal);
-        case LayoutFont::LabelTahomaBold: return tahoma(9.75, QFont::Bold);
-    }
-    return {};
+QFont fontOf(QStringView face, double points, bool bold) {
+    const QFont::Weight weight = bold ? QFont::Bold : QFont::Normal;
+    if (face == u"Verdana") return verdana(points, weight);
+    if (face == u"Tahoma") return tahoma(points, weight);
+    QFont font(face.toString());
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
 }
 
 }  // namespace kestrune

@@ -6,20 +6,19 @@
 #include <QString>
 #include <QUrl>
 
-#include "calculate_command.h"
-
 class QWidget;
 
 namespace kestrune {
 
-inline constexpr const char* kApplicationTitle = "Kestrune";
+// A box's icon, beside its one OK button.
+enum class BoxIcon { Warning, Information };
 
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
-    // Modal, with one OK button; returns when the user has closed it. An
-    // empty title gives the application's title.
-    virtual void showMessage(QWidget* owner, const QString& prompt, MessageStyle style, const QString& title) = 0;
+    // Modal, with one OK button; returns when the user has closed it. The
+    // prompt's CR LF pairs break its lines.
+    virtual void showMessage(QWidget* owner, const QString& prompt, BoxIcon icon, const QString& title) = 0;
     // Ends the program at once: no further event is handled.
     virtual void end() = 0;
     // Hands the address to the desktop's handler; failures are ignored.
@@ -30,7 +29,7 @@ public:
 // desktop's URL opener.
 class DesktopServices final : public WindowServices {
 public:
-    void showMessage(QWidget* owner, const QString& prompt, MessageStyle style, const QString& title) override;
+    void showMessage(QWidget* owner, const QString& prompt, BoxIcon icon, const QString& title) override;
     void end() override;
     void openUrl(const QUrl& url) override;
 };

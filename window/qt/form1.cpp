@@ -5,18 +5,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "background_pictures.h"
-#include "banner_controller.h"
 #include "build_settings.h"
-#include "commands.h"
 #include "fixed_placement.h"
 #include "image_box.h"
-#include "price_field.h"
+#include "qt_layout.h"
 #include "shape_frame.h"
-#include "sponsor_link.h"
 #include "text_box.h"
-#include "window_services.h"
 
 // Resources of a static library must be registered by name, outside any
 // namespace.
@@ -25,20 +22,15 @@ static void registerAssets() { Q_INIT_RESOURCE(assets); }
 namespace kestrune {
 namespace {
 
-QRect toPixels(const Rect& twips) {
-    return {twipsToPixels(twips.left), twipsToPixels(twips.top), twipsToPixels(twips.width),
-            twipsToPixels(twips.height)};
-}
+constexpr BuiltInTexts kBuiltIn{KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL, KESTRUNE_SPONSOR_HOST};
 
-QString bannerPicturePath(std::size_t element) {
-    return QStringLiteral(":/assets/banner%1.gif").arg(element);
-}
+QString assetPath(std::string_view file) { return QStringLiteral(":/assets/") + toQString(file); }
 
 // The pictures seen at the start: the banner's first, the decoration and
 // the window's icon.
 enum FirstPicture : qsizetype { kFirstBanner, kDecoration, kWindowIcon };
 QStringList firstPictureFiles() {
-    return {bannerPicturePath(1), QStringLiteral(":/assets/banknotes.jpg"), QStringLiteral(":/assets/kestrune.ico")};
+    return {assetPath(bannerPictureFile(1)), assetPath(kDecorationPictureFile), assetPath(kIconFile)};
 }
 
 void setTextColour(QWidget& widget, const QColor& colour) {
@@ -47,22 +39,32 @@ void setTextColour(QWidget& widget, const QColor& colour) {
     widget.setPalette(palette);
 }
 
+Entry entryOf(FocusCause cause) {
+    switch (cause) {
+        case FocusCause::Tab: return Entry::Tab;
+        case FocusCause::Click: return Entry::Click;
+        case FocusCause::First: return Entry::First;
+        case FocusCause::Return: return Entry::Return;
+    }
+    return Entry::First;
+}
+
 }  // namespace
 
 Form1::Form1(WindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      services_(services),
-      view_(*this, fields_, services),
-      calculate_(view_) {
+      view_(controls_, services),
+      logic_(view_, kBuiltIn) {
     registerAssets();
     BackgroundPictures firstPictures(firstPictureFiles());
+    controls_.window = this;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(toQString(kWindowTitle));
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     placement_ = new FixedPlacement(*this);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, toQColor(kWindowBackground));
     setPalette(palette);
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -76,17 +78,14 @@ Form1::Form1(WindowServices& services, QWidget* parent)
     setTabOrder();
     showFirstPictures(firstPictures);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(kBannerTimerMs);
-    timer1_->start();
-
-    banner_ = new BannerController(imgAd_, *shape1_, *timer1_, services_,
-                                   sponsorPageUrl(QStringLiteral(KESTRUNE_SPONSOR_HOST)), this);
-    connect(this, &Form1::bareSurfaceMouseMoved, banner_, &BannerController::bareSurfaceMoved);
+    controls_.timer = new QTimer(this);
+    controls_.timer->setObjectName(QStringLiteral("Timer1"));
+    controls_.timer->setInterval(kBannerTimerMs);
+    connect(controls_.timer, &QTimer::timeout, this, [this] { logic_.ticked(); });
+    controls_.timer->start();
     // Load: every control exists with its layout, and the window is not yet
     // shown.
-    banner_->fitFrame();
+    fitFrame();
 }
 
 Form1::~Form1() = default;
@@ -98,42 +97,50 @@ void Form1::createPictures() {
         auto* image = new ImageBox(this);
         image->setObjectName(QStringLiteral("imgAd%1").arg(element));
         image->setGeometry(toPixels(kBannerRects[element]));
-        if (element > 1) image->setPictureFile(bannerPicturePath(element));
+        if (element > 1) image->setPictureFile(assetPath(bannerPictureFile(element)));
         image->setVisible(element == 0);
-        imgAd_[element] = image;
+        controls_.banner[element] = image;
     }
-    imgAd_[0]->setAccessibleName(QStringLiteral("Sponsor banner"));
+    ImageBox* const banner = controls_.banner[0];
+    banner->setAccessibleName(QStringLiteral("Sponsor banner"));
+    connect(banner, &ImageBox::mouseMoved, this, [this] { logic_.pointerMoved(Control::Banner); });
+    connect(banner, &ImageBox::clicked, this, [this] { logic_.clicked(Control::Banner); });
 
     image1_ = new ImageBox(this);
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setGeometry(toPixels(kDecorationRect));
     image1_->setMouseTracking(false);
 
-    shape1_ = new ShapeFrame(kFrameColour, kFrameLineWidth, this);
-    shape1_->setObjectName(QStringLiteral("Shape1"));
-    shape1_->setGeometry(toPixels(kFrameRect));
-    shape1_->hide();
-    shape1_->raise();
+    controls_.frame = new ShapeFrame(toQColor(kFrameColour), kFrameLineWidth, this);
+    controls_.frame->setObjectName(QStringLiteral("Shape1"));
+    controls_.frame->setGeometry(toPixels(kFrameRect));
+    controls_.frame->hide();
 }
 
 // Only element 0 is seen at the start, and element 1 holds the same picture.
 void Form1::showFirstPictures(BackgroundPictures& pictures) {
     setWindowIcon(pictures.takeIcon(kWindowIcon));
     const QPixmap firstBanner = pictures.take(kFirstBanner);
-    imgAd_[0]->setPicture(firstBanner);
-    imgAd_[1]->setPicture(firstBanner);
+    controls_.banner[0]->setPicture(firstBanner);
+    controls_.banner[1]->setPicture(firstBanner);
     image1_->setPicture(pictures.take(kDecoration));
+}
+
+// The frame takes the banner's place and size, and lies over it.
+void Form1::fitFrame() {
+    controls_.frame->setGeometry(controls_.banner[0]->geometry());
+    controls_.frame->raise();
 }
 
 void Form1::createLabels() {
     for (const LabelPlace& place : kLabels) {
-        auto* label = new QLabel(QString::fromLatin1(place.caption), this);
-        label->setObjectName(QString::fromLatin1(place.name));
-        label->setFont(layoutFont(place.font));
+        auto* label = new QLabel(toQString(place.caption), this);
+        label->setObjectName(toQString(place.name));
+        label->setFont(toQFont(place.font));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFocusPolicy(Qt::NoFocus);
-        if (place.colour) setTextColour(*label, *place.colour);
+        if (place.colour) setTextColour(*label, toQColor(*place.colour));
         label->move(twipsToPixels(place.left), twipsToPixels(place.top));
         label->adjustSize();
     }
@@ -142,67 +149,54 @@ void Form1::createLabels() {
 void Form1::createTextBoxes() {
     for (const TextBoxPlace& place : kTextBoxes) {
         auto* box = new TextBox(this);
-        box->setObjectName(QString::fromLatin1(place.name));
+        box->setObjectName(toQString(place.name));
         box->setGeometry(toPixels(place.twips));
         box->setLocked(place.locked);
-        if (place.font) box->setFont(layoutFont(*place.font));
+        if (place.font) box->setFont(toQFont(*place.font));
         connect(box, &TextBox::enterPressed, this, [this] { cmdCalc_->click(); });
-        fields_[static_cast<std::size_t>(place.field)] = box;
+        const Field field = place.field;
+        box->onFocusIn = [this, field](FocusCause cause) { logic_.entered(field, entryOf(cause)); };
+        if (isPriceField(field)) {
+            box->onKeyPress = [this, field](int& keyCode) {
+                if (!logic_.typed(field, static_cast<char16_t>(keyCode))) keyCode = 0;
+            };
+        }
+        controls_.fields[static_cast<std::size_t>(field)] = box;
     }
     for (const LabelPlace& place : kLabels) {
-        field(place.describes)->setAccessibleName(QString::fromLatin1(place.caption));
-        if (auto* label = findChild<QLabel*>(QString::fromLatin1(place.name))) label->setBuddy(field(place.describes));
-    }
-    for (const Field price : {Field::Open, Field::High, Field::Low, Field::Close}) {
-        makePriceField(*field(price), services_);
+        field(place.describes)->setAccessibleName(toQString(place.caption));
+        if (auto* label = findChild<QLabel*>(toQString(place.name))) label->setBuddy(field(place.describes));
     }
 }
 
+QPushButton* Form1::createButton(const ButtonPlace& place, Control control) {
+    auto* button = new QPushButton(toQString(place.caption), this);
+    button->setObjectName(toQString(place.name));
+    button->setGeometry(toPixels(place.twips));
+    button->setFont(toQFont(place.font));
+    // Enter clicks the button that has the focus.
+    button->setAutoDefault(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    connect(button, &QPushButton::clicked, this, [this, control] { logic_.clicked(control); });
+    return button;
+}
+
 void Form1::createButtons() {
-    for (const ButtonPlace& place : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
-        button->setObjectName(QString::fromLatin1(place.name));
-        button->setGeometry(toPixels(place.twips));
-        button->setFont(layoutFont(place.font));
-        // Enter clicks the button that has the focus.
-        button->setAutoDefault(true);
-        button->setFocusPolicy(Qt::StrongFocus);
-    }
-    cmdCalc_ = findChild<QPushButton*>(QStringLiteral("cmdCalc"));
-    cmdClear_ = findChild<QPushButton*>(QStringLiteral("cmdClear"));
-    cmdExit_ = findChild<QPushButton*>(QStringLiteral("cmdExit"));
-    command1_ = findChild<QPushButton*>(QStringLiteral("Command1"));
+    command1_ = createButton(button("Command1"), Control::Help);
+    cmdExit_ = createButton(button("cmdExit"), Control::Exit);
+    cmdClear_ = createButton(button("cmdClear"), Control::Clear);
+    cmdCalc_ = createButton(button("cmdCalc"), Control::Calculate);
     cmdCalc_->setDefault(true);
-    connect(cmdCalc_, &QPushButton::clicked, this, &Form1::calculate);
-    connect(cmdClear_, &QPushButton::clicked, this, &Form1::clear);
-    connect(command1_, &QPushButton::clicked, this, &Form1::help);
-    connect(cmdExit_, &QPushButton::clicked, this, &Form1::exit);
 }
 
 void Form1::setTabOrder() {
     std::vector<std::pair<int, QWidget*>> stops;
     for (const TextBoxPlace& place : kTextBoxes) stops.emplace_back(place.tabIndex, field(place.field));
     for (const ButtonPlace& place : kButtons) {
-        stops.emplace_back(place.tabIndex, findChild<QPushButton*>(QString::fromLatin1(place.name)));
+        stops.emplace_back(place.tabIndex, findChild<QPushButton*>(toQString(place.name)));
     }
     std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
-}
-
-void Form1::calculate() { calculate_.run(); }
-
-void Form1::clear() {
-    for (const Field cleared : kClearOrder) field(cleared)->setText(QString());
-}
-
-void Form1::help() {
-    services_.showMessage(this, QString::fromStdString(helpText(KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL)),
-                          MessageStyle::Information, QString::fromLatin1(kHelpTitle));
-}
-
-void Form1::exit() {
-    timer1_->stop();
-    services_.end();
 }
 
 void Form1::showCentred() {
@@ -212,8 +206,8 @@ void Form1::showCentred() {
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
     // Movement over a control that does not take it arrives here too; only
-    // the bare surface counts.
-    if (!childAt(event->position().toPoint())) emit bareSurfaceMouseMoved();
+    // the bare surface counts as the window's own.
+    logic_.pointerMoved(childAt(event->position().toPoint()) ? Control::Other : Control::Surface);
     QWidget::mouseMoveEvent(event);
 }
 

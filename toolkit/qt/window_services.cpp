@@ -25,13 +25,10 @@ void keepLinesWhole(QMessageBox& box, const QString& text) {
 
 }  // namespace
 
-void DesktopServices::showMessage(QWidget* owner, const QString& prompt, MessageStyle style,
-                                  const QString& title) {
-    const QMessageBox::Icon icon =
-        style == MessageStyle::Information ? QMessageBox::Information : QMessageBox::Warning;
+void DesktopServices::showMessage(QWidget* owner, const QString& prompt, BoxIcon icon, const QString& title) {
+    const QMessageBox::Icon shown = icon == BoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning;
     const QString text = QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(icon, title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title, text, QMessageBox::Ok,
-                    owner);
+    QMessageBox box(shown, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("messageBox"));
     keepLinesWhole(box, text);

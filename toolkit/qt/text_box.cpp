@@ -109,13 +109,27 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(&screened);
 }
 
+FocusCause TextBox::causeOf(Qt::FocusReason reason) const {
+    if (awayWithFocus_ && isTemporary(reason)) return FocusCause::Return;
+    if (reason == Qt::MouseFocusReason) return FocusCause::Click;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) return FocusCause::Tab;
+    return FocusCause::First;
+}
+
+void TextBox::selectWholeText() {
+    setCursorPosition(0);
+    setSelection(0, static_cast<int>(text().size()));
+    enteringPress_ = focusByPress_;
+}
+
 void TextBox::focusInEvent(QFocusEvent* event) {
-    const bool returning = awayWithFocus_ && isTemporary(event->reason());
+    const FocusCause cause = causeOf(event->reason());
     awayWithFocus_ = false;
     QLineEdit::focusInEvent(event);
-    if (returning || !onGotFocus) return;
-    enteringPress_ = event->reason() == Qt::MouseFocusReason;
-    onGotFocus();
+    if (!onFocusIn) return;
+    focusByPress_ = cause == FocusCause::Click;
+    onFocusIn(cause);
+    focusByPress_ = false;
 }
 
 void TextBox::focusOutEvent(QFocusEvent* event) {
