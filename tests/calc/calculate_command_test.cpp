@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "worked_example.h"
+
 namespace kestrune {
 namespace {
 
@@ -58,13 +60,13 @@ protected:
 };
 
 TEST_F(CalculateCommandTest, WritesTheFifteenLevelsThenTheStatusInOrder) {
-    view.setPrices("1.2345", "1.2000", "1.2172");
+    const testing_data::WorkedExample example = testing_data::workedExample();
+    view.setPrices(example.high, example.low, example.close);
     run();
-    const std::vector<std::pair<Field, std::string>> expected = {
-        {Field::Pivot, "1.2172"}, {Field::S1, "1.2"},    {Field::S2, "1.1827"}, {Field::S3, "1.1655"},
-        {Field::R1, "1.2345"},    {Field::R2, "1.2517"}, {Field::R3, "1.269"},  {Field::H1, "1.2204"},
-        {Field::H2, "1.2235"},    {Field::H3, "1.2267"}, {Field::H4, "1.2362"}, {Field::L1, "1.214"},
-        {Field::L2, "1.2109"},    {Field::L3, "1.2077"}, {Field::L4, "1.1982"}, {Field::Status, "Close < Pivot Point"}};
+    // The level fields in the order of the levels, then the status.
+    std::vector<std::pair<Field, std::string>> expected;
+    for (std::size_t i = 0; i < example.shown.size(); ++i)
+        expected.emplace_back(static_cast<Field>(static_cast<std::size_t>(Field::Pivot) + i), example.shown[i].second);
     EXPECT_EQ(view.writes, expected);
     EXPECT_TRUE(view.messages.empty());
     for (const Field read : view.reads) EXPECT_NE(read, Field::Open) << "the open price takes no part";

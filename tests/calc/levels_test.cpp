@@ -10,6 +10,7 @@
 #include <string>
 
 #include "number_rules.h"
+#include "worked_example.h"
 
 namespace kestrune {
 namespace {
@@ -23,6 +24,21 @@ struct LevelsCase {
 };
 
 double read(const std::string& text) { return textToNumber(text).value(); }
+
+LevelsCase workedExampleCase() {
+    const testing_data::WorkedExample example = testing_data::workedExample();
+    LevelsCase c{"WorkedExample", example.high, example.low, example.close, 4, {}, {}};
+    for (const auto& [name, text] : example.shown) {
+        if (name == "Status") {
+            for (const std::string_view status : {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot})
+                if (status == text) c.status = status;
+            continue;
+        }
+        for (const Level level : kAllLevels)
+            if (levelName(level) == name) c.texts[level] = text;
+    }
+    return c;
+}
 
 class LevelsExampleTest : public testing::TestWithParam<LevelsCase> {};
 
@@ -43,10 +59,7 @@ using enum Level;
 INSTANTIATE_TEST_SUITE_P(
     Examples, LevelsExampleTest,
     testing::Values(
-        LevelsCase{"FourDecimals", "1.2345", "1.2000", "1.2172", 4, kCloseBelowPivot,
-                   {{P, "1.2172"}, {S1, "1.2"}, {S2, "1.1827"}, {S3, "1.1655"}, {R1, "1.2345"},
-                    {R2, "1.2517"}, {R3, "1.269"}, {H1, "1.2204"}, {H2, "1.2235"}, {H3, "1.2267"},
-                    {H4, "1.2362"}, {L1, "1.214"}, {L2, "1.2109"}, {L3, "1.2077"}, {L4, "1.1982"}}},
+        workedExampleCase(),
         LevelsCase{"TwoDecimals", "109.50", "108.625", "109.25", 2, kCloseAbovePivot,
                    {{P, "109.12"}, {S1, "108.75"}, {S2, "108.25"}, {S3, "107.88"}, {R1, "109.62"},
                     {R2, "110"}, {R3, "110.5"}, {H1, "109.33"}, {H2, "109.41"}, {H3, "109.49"},
