@@ -40,10 +40,12 @@ done
     fail "--csv - and --csv alone differ"
 [ "$("$levels" --csv <"$fixtures/header_comma.csv" | wc -l)" -eq 10 ] || fail "stdin: wrong row count"
 
-# Worked examples, by hand: rows of the window's examples.
+# Worked examples, by hand: rows of the window's examples. The bar of
+# 2024.01.09 holds the prices of the worked example that every layer checks.
 "$levels" --csv "$fixtures/header_comma.csv" >"$scratch/classic"
-grep -qx '2024.01.09,00:00,1.2172,1.2,1.1827,1.1655,1.2345,1.2517,1.269,1.2204,1.2235,1.2267,1.2362,1.214,1.2109,1.2077,1.1982,Close < Pivot Point' "$scratch/classic" ||
-    fail "worked example row"
+worked=$(grep -v '^#' "$here/../shared/worked_example.tsv" | tail -n 16 | cut -f2 | paste -sd,)
+[ "$(tr -cd , <<<"$worked" | wc -c)" -eq 15 ] || fail "the worked example does not hold 15 levels and a status"
+grep -qxF "2024.01.09,00:00,$worked" "$scratch/classic" || fail "worked example row: not $worked"
 grep -qx '2024.01.08,00:00,109.12,108.75,108.25,107.88,109.62,110,110.5,109.33,109.41,109.49,109.73,109.17,109.09,109.01,108.77,Close > Pivot Point' "$scratch/classic" ||
     fail "two-decimal example row"
 grep -q '^2024.01.10,.*,Close = Pivot Point$' "$scratch/classic" || fail "1.3 1.1 1.2 is not on the pivot"
