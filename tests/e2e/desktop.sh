@@ -23,7 +23,8 @@ stop_desktop() {
 }
 trap stop_desktop EXIT
 
-# Starts a window manager on the current display: openbox, fluxbox or icewm.
+# Starts a window manager on the current display: openbox, fluxbox, icewm or
+# kwin_x11 (without compositing, which Xvfb cannot give it).
 start_window_manager() {  # name
     # Each gets a home of its own, so that nothing of the user's is read or
     # written.
@@ -32,6 +33,7 @@ start_window_manager() {  # name
         openbox) HOME="$desktop_tmp/home" openbox --sm-disable >/dev/null 2>&1 & ;;
         fluxbox) HOME="$desktop_tmp/home" fluxbox >/dev/null 2>&1 & ;;
         icewm) HOME="$desktop_tmp/home" icewm >/dev/null 2>&1 & ;;
+        kwin_x11) HOME="$desktop_tmp/home" KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 >/dev/null 2>&1 & ;;
         *) echo "unknown window manager: $1" >&2; return 1 ;;
     esac
     desktop_pids+=($!)

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
 # The window under a given window manager: shown centred in its final place
-# from the first moment, with no jump when the frame comes, and kept at
-# 593 x 480 and out of the maximized state whatever the window manager
-# forces on it.
+# from the first moment, with no jump when the frame comes; then, after each
+# thing the window manager is asked to do to it, back at its size, out of the
+# maximized and full-screen states and at its first place.
+#
+#   placement_e2e.sh KESTRUNE WATCHER ARTIFACTS NAME WINDOW_MANAGER SCREEN SIZE SETTLE_MS [REQUEST...]
+#
+# SCREEN is WIDTHxHEIGHT, SIZE the client area expected in the server's
+# pixels (593x480 unscaled), SETTLE_MS how long after first being shown the
+# window may still move. A REQUEST is resize, maximize, fullscreen (through
+# wmctrl), alt+F11 (the window manager's own key) or wait (one more second).
 set -u
-kestrune=$1
-watcher=$2
-window_manager=$3
-settle_ms=$4  # how long after first being shown the window may still move
-artifacts=$5
+kestrune=$1 watcher=$2 artifacts=$3 name=$4 window_manager=$5 screen=$6 size=$7 settle_ms=$8
+shift 8
 mkdir -p "$artifacts"
 source "$(dirname "$0")/desktop.sh"
 
-start_desktop 1280 1024 "$window_manager" || exit 1
+start_desktop "${screen%x*}" "${screen#*x}" "$window_manager" || exit 1
 title="Orvanta - Dunsterholm - By Zarevik"
-log="$artifacts/placement-$window_manager.log"
+log="$artifacts/placement-$name.log"
 
 "$watcher" "$title" >"$log" &
 desktop_pids+=($!)
 for _ in $(seq 100); do grep -q '^ready$' "$log" && break; sleep 0.05; done
-"$kestrune" 2>"$artifacts/kestrune-$window_manager.stderr" &
+"$kestrune" 2>"$artifacts/kestrune-$name.stderr" &
 app=$!
 window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
 sleep 1  # a late move by the program or the window manager shows up by now
@@ -38,51 +42,52 @@ while read -r us _ _ x y w h; do
 done <<<"$shown_lines"
 (( settle_ms > 0 )) || check_equal "first place shown" "$first_place" "$final_place"
 
-# Centred in the screen's work area (what panels leave free), frame included.
+# Centred in the screen's work area (what panels leave free), frame included:
+# the gaps left and right, and above and below, each within a pixel of the
+# centre's. The toolkit places a scaled window on its own grid (every second
+# pixel at twice the size), so they cannot always be closer.
 read -r x y width height <<<"$final_place"
-check_equal "client size" "${width}x${height}" "593x480"
+check_equal "client size" "${width}x${height}" "$size"
 # One area for each desktop; the first is the one shown.
-read -r area_x area_y area_width area_height _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+# kwin_x11 alone sets none: the screen is the area.
+read -r area_x area_y area_width area_height _ < <(xprop -root _NET_WORKAREA | sed -n 's/.*= //; s/,//gp')
+if [ -z "$area_height" ]; then
+    area_x=0 area_y=0
+    read -r area_width area_height < <(xdotool getdisplaygeometry)
+fi
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-off_x=$(( (x - left) * 2 + left + width + right - (area_x * 2 + area_width) ))
-off_y=$(( (y - top) * 2 + top + height + bottom - (area_y * 2 + area_height) ))
-(( off_x >= -2 && off_x <= 2 && off_y >= -2 && off_y <= 2 )) ||
-    fail "not centred in the work area $area_x $area_y ${area_width}x$area_height: client at $x $y, frame $left $right $top $bottom"
+gap_left=$(( x - left - area_x )) gap_right=$(( area_x + area_width - (x + width + right) ))
+gap_top=$(( y - top - area_y )) gap_bottom=$(( area_y + area_height - (y + height + bottom) ))
+(( (gap_left - gap_right) * (gap_left - gap_right) <= 4 &&
+   (gap_top - gap_bottom) * (gap_top - gap_bottom) <= 4 )) ||
+    fail "not centred in the work area $area_x $area_y ${area_width}x$area_height: gaps left $gap_left, right $gap_right, top $gap_top, bottom $gap_bottom"
 
-wait_for_size() {  # what; waits up to 3 s for 593x480, then checks it
-    local size
-    for _ in $(seq 60); do
-        read -r _ _ w h < <(client_geometry "$window")
-        size="${w}x${h}"
-        [ "$size" == "593x480" ] && break
-        sleep 0.05
-    done
-    check_equal "$1" "$size" "593x480"
-}
-not_maximized() {  # what
+# After each request, once the window manager and the window have had a
+# second: the first size and place, and no forced state.
+settled() {
     local state
-    for _ in $(seq 60); do
-        state=$(xprop -id "$window" _NET_WM_STATE)
-        [[ "$state" != *MAXIMIZED* ]] && break
-        sleep 0.05
-    done
-    [[ "$state" != *MAXIMIZED* ]] || fail "$1: $state"
+    state=$(xprop -id "$window" _NET_WM_STATE)
+    [ "$(client_geometry "$window")" == "$x $y $width $height" ] &&
+        [[ "$state" != *MAXIMIZED* && "$state" != *FULLSCREEN* ]]
 }
-
-xdotool windowsize "$window" 800 600
-sleep 0.5
-wait_for_size "size after a resize to 800x600"
-wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-sleep 0.5
-wait_for_size "size after maximizing"
-not_maximized "still maximized"
-wmctrl -i -r "$window" -b add,fullscreen
-sleep 0.5
-wait_for_size "size after going full screen"
-[[ "$(xprop -id "$window" _NET_WM_STATE)" != *FULLSCREEN* ]] || fail "still full screen"
-screenshot "$artifacts/placement-$window_manager.png"
+for request in "$@"; do
+    case "$request" in
+        resize) xdotool windowsize "$window" 800 600 ;;
+        maximize) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
+        fullscreen) wmctrl -i -r "$window" -b add,fullscreen ;;
+        alt+F11) xdotool windowactivate --sync "$window" key --clearmodifiers alt+F11 ;;
+        wait) ;;
+        *) fail "unknown request: $request"; break ;;
+    esac
+    sleep 1
+    # A loaded machine may need a moment more; a window left behind never gets there.
+    for _ in $(seq 20); do settled && break; sleep 0.1; done
+    settled || fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
+                    "$(xprop -id "$window" _NET_WM_STATE)"
+done
+screenshot "$artifacts/placement-$name.png"
 
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
-if [ "$failures" -eq 0 ]; then echo "placement under $window_manager: all checks passed"; fi
+if [ "$failures" -eq 0 ]; then echo "placement $name under $window_manager: all checks passed"; fi
 exit $((failures > 0))

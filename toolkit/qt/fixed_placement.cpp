@@ -19,8 +19,11 @@ constexpr std::chrono::milliseconds kFrameAnswerPatience{50};
 // bounds the wait for one that never does.
 constexpr std::chrono::milliseconds kFramingPatience{500};
 
-// Time for the window manager to answer the end of a forced state.
+// Time for the window manager to answer the end of a forced state, or to
+// tell the state that came with a new size.
 constexpr std::chrono::milliseconds kLetGoPatience{300};
+// A place the window keeps this long is one the user chose.
+constexpr std::chrono::milliseconds kSettlePatience{300};
 
 constexpr Qt::WindowStates kForcedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -31,47 +34,62 @@ FixedPlacement::FixedPlacement(QWidget& window)
       window_(window),
       fixedSize_(window.minimumSize()),
       frameExtents_(std::make_unique<FrameExtents>(window)),
-      lettingGo_(new QTimer(this)) {
+      lettingGo_(new QTimer(this)),
+      settling_(new QTimer(this)) {
     lettingGo_->setSingleShot(true);
     lettingGo_->setInterval(kLetGoPatience);
     connect(lettingGo_, &QTimer::timeout, this, &FixedPlacement::restoreSoon);
+    settling_->setSingleShot(true);
+    settling_->setInterval(kSettlePatience);
+    connect(settling_, &QTimer::timeout, this, [this] {
+        if (!disturbed_ && window_.size() == fixedSize_ && !inForcedState()) home_ = window_.geometry();
+    });
     window_.installEventFilter(this);
+    frameExtents_->watchStates([this] { restoreSoon(); });
     takeAnySizeOnWayland();
     askedBeforeShowing_ = frameExtents_->askBeforeShowing();
 }
 
 FixedPlacement::~FixedPlacement() = default;
 
-// Where a window of `framedSize` must stand for the middle of the screen.
-QPoint FixedPlacement::centredTopLeft(QSize framedSize) const {
+// Where the client area must stand for a window of `framedSize`, whose
+// client area lies `clientOffset` inside its frame, to stand in the middle
+// of the screen. The frame may come in fractions of a pixel when the
+// toolkit is scaled; only the result is rounded.
+QPoint FixedPlacement::centredTopLeft(QSizeF framedSize, QPointF clientOffset) const {
     const QScreen* shownOn = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-    return shownOn->availableGeometry().center() - QPoint(framedSize.width() / 2, framedSize.height() / 2) +
-           QPoint(1, 1);
+    const QRectF area = shownOn->availableGeometry();
+    const QPointF framedTopLeft = area.topLeft() + QPointF((area.width() - framedSize.width()) / 2,
+                                                           (area.height() - framedSize.height()) / 2);
+    return (framedTopLeft + clientOffset).toPoint();
 }
 
 // The window manager's frame, before the window is seen. A window that
 // starts minimized is taken on and framed, but not shown: where the window
 // manager does not tell beforehand, the frame is learnt so, and the window is
 // then moved into place while still minimized.
-std::optional<QMargins> FixedPlacement::frameBeforeSeen() {
+std::optional<QMarginsF> FixedPlacement::frameBeforeSeen() {
     if (askedBeforeShowing_) {
-        if (const std::optional<QMargins> told = frameExtents_->await(kFrameAnswerPatience)) return told;
+        if (const std::optional<QMarginsF> told = frameExtents_->await(kFrameAnswerPatience)) return told;
     }
     if (!frameExtents_->windowManagerRunning()) return std::nullopt;
+    // Some window managers show the window for a moment before minimizing
+    // it: then at least about where it will stay.
+    window_.setGeometry(QRect(centredTopLeft(window_.size(), {}), window_.size()));
     window_.setWindowState(Qt::WindowMinimized);
     window_.show();
     return frameExtents_->await(kFramingPatience);
 }
 
 void FixedPlacement::showCentred() {
-    const std::optional<QMargins> frame = frameBeforeSeen();
+    const std::optional<QMarginsF> frame = frameBeforeSeen();
     placedWithFrame_ = frame.has_value();
     // The client area goes where it will stay inside the centred frame.
-    const QMargins margins = frame.value_or(QMargins());
-    const QRect client(centredTopLeft(window_.size().grownBy(margins)) + QPoint(margins.left(), margins.top()),
-                       window_.size());
-    window_.setGeometry(client);
-    if (window_.isMinimized()) frameExtents_->moveManaged(client, kFramingPatience);
+    const QMarginsF margins = frame.value_or(QMarginsF());
+    const QSizeF framedSize = QSizeF(window_.size()).grownBy(margins);
+    home_ = QRect(centredTopLeft(framedSize, QPointF(margins.left(), margins.top())), window_.size());
+    window_.setGeometry(home_);
+    if (window_.isMinimized()) frameExtents_->moveManaged(home_, kFramingPatience);
     window_.setWindowState(Qt::WindowNoState);
     window_.show();
     window_.activateWindow();
@@ -91,9 +109,16 @@ void FixedPlacement::takeAnySizeOnWayland() {
 // framed window once the frame is there.
 void FixedPlacement::centreOnceFramed() {
     QTimer::singleShot(100, this, [this] {
-        const QPoint framedTopLeft = centredTopLeft(window_.frameGeometry().size());
+        const QPoint framedTopLeft = centredTopLeft(window_.frameGeometry().size(), {});
+        const QPoint clientOffset = window_.geometry().topLeft() - window_.frameGeometry().topLeft();
+        home_ = QRect(framedTopLeft + clientOffset, fixedSize_);
         if (window_.frameGeometry().topLeft() != framedTopLeft) window_.move(framedTopLeft);
     });
+}
+
+// On X the server's word: the toolkit's own can be stale.
+bool FixedPlacement::inForcedState() const {
+    return frameExtents_->forcedState().value_or((window_.windowState() & kForcedStates) != 0);
 }
 
 bool FixedPlacement::eventFilter(QObject* watched, QEvent* event) {
@@ -103,8 +128,13 @@ bool FixedPlacement::eventFilter(QObject* watched, QEvent* event) {
             if (!shownOnce_ && !placedWithFrame_) centreOnceFramed();
             shownOnce_ = true;
             break;
+        case QEvent::Move:
+            if (!disturbed_) settling_->start();
+            break;
         case QEvent::Resize:
-            if (window_.size() != fixedSize_) restoreSoon();
+            // A window manager can tell the size of a forced state before
+            // the state itself: the size is put back only once it has said.
+            if (window_.size() != fixedSize_) disturbed();
             break;
         case QEvent::WindowStateChange:
             if (window_.windowState() & kForcedStates) restoreSoon();
@@ -113,6 +143,12 @@ bool FixedPlacement::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return false;
+}
+
+void FixedPlacement::disturbed() {
+    disturbed_ = true;
+    settling_->stop();
+    if (!lettingGo_->isActive()) lettingGo_->start();
 }
 
 // Undone from the event loop, not inside the window manager's own change.
@@ -124,17 +160,26 @@ void FixedPlacement::restoreSoon() {
 
 // Out of a maximized or full-screen state first. The window manager lets go
 // of the state only when it answers, and a Wayland compositor cuts off a
-// client that takes another size before: the size is undone once it has had
-// the time to answer.
+// client that takes another size before; and a size asked for while the
+// state holds is taken by some window managers for the place to go back to
+// afterwards. Size and place are put back once it has had the time to answer.
 void FixedPlacement::restore() {
     restorePending_ = false;
-    if (window_.windowState() & kForcedStates) {
+    if (inForcedState()) {
+        disturbed();
         window_.setWindowState(window_.windowState() & ~kForcedStates);
+        frameExtents_->leaveForcedState();
         lettingGo_->start();
         return;
     }
-    if (lettingGo_->isActive()) return;
-    if (window_.size() != fixedSize_) window_.resize(fixedSize_);
+    if (lettingGo_->isActive() || !disturbed_) return;
+    disturbed_ = false;
+    if (!frameExtents_->onX11()) {
+        // A Wayland client cannot place itself.
+        if (window_.size() != fixedSize_) window_.resize(fixedSize_);
+    } else if (window_.geometry() != home_) {
+        window_.setGeometry(home_);
+    }
 }
 
 }  // namespace kestrune

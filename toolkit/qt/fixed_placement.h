@@ -1,12 +1,13 @@
 // Shows a fixed-size top-level window centred on its screen, its frame
 // included, in its final place from the first moment it is seen; and keeps
-// it at its fixed size and out of the maximized state, whatever the window
-// manager does to it.
+// it at its fixed size, in its place and out of the maximized and
+// full-screen states, whatever the window manager does to it.
 #pragma once
 
-#include <QMargins>
+#include <QMarginsF>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <memory>
 #include <optional>
@@ -32,21 +33,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPoint centredTopLeft(QSize framedSize) const;
-    std::optional<QMargins> frameBeforeSeen();
+    QPoint centredTopLeft(QSizeF framedSize, QPointF clientOffset) const;
+    std::optional<QMarginsF> frameBeforeSeen();
     void centreOnceFramed();
     void takeAnySizeOnWayland();
+    bool inForcedState() const;
+    void disturbed();
     void restoreSoon();
     void restore();
 
     QWidget& window_;
     const QSize fixedSize_;
     std::unique_ptr<FrameExtents> frameExtents_;
+    // Running while the window manager is given time to answer.
     QTimer* lettingGo_;
+    // Running while the window has not yet stood still in a new place.
+    QTimer* settling_;
+    // Where the client area belongs: where it was shown, or where the user
+    // last left it.
+    QRect home_;
     bool askedBeforeShowing_ = false;
     bool placedWithFrame_ = false;
     bool shownOnce_ = false;
     bool restorePending_ = false;
+    bool disturbed_ = false;
 };
 
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "frame_extents.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -45,18 +47,39 @@ bool pollUntil(std::chrono::milliseconds patience, Answered answered) {
     return true;
 }
 
-enum Atom { kRequestFrameExtents, kFrameExtents, kSupported, kMoveResizeWindow, kAtoms };
-constexpr std::array<const char*, kAtoms> kAtomNames{"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
-                                                     "_NET_SUPPORTED", "_NET_MOVERESIZE_WINDOW"};
+enum Atom {
+    kRequestFrameExtents,
+    kFrameExtents,
+    kSupported,
+    kMoveResizeWindow,
+    kState,
+    kMaximizedVert,
+    kMaximizedHorz,
+    kFullScreen,
+    kAtoms
+};
+constexpr std::array<const char*, kAtoms> kAtomNames{
+    "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",          "_NET_SUPPORTED",
+    "_NET_MOVERESIZE_WINDOW",     "_NET_WM_STATE",               "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"};
+
+int toDevice(int logical, qreal scale) { return static_cast<int>(std::lround(logical * scale)); }
 
 }  // namespace
 
-struct FrameExtents::X11 {
+struct FrameExtents::X11 final : QAbstractNativeEventFilter {
+    explicit X11(QWidget& widget) : widget(widget) {}
+
+    QWidget& widget;
     xcb_connection_t* connection = nullptr;
     xcb_window_t window = XCB_NONE;
     xcb_window_t root = XCB_NONE;
     std::array<xcb_atom_t, kAtoms> atoms{};
     std::vector<xcb_atom_t> supported;
+    std::function<void()> statesChanged;
+
+    // Device pixels to one of the toolkit's.
+    qreal scale() const { return widget.devicePixelRatio(); }
 
     bool supports(Atom name) const {
         return std::find(supported.begin(), supported.end(), atoms[name]) != supported.end();
@@ -74,12 +97,24 @@ struct FrameExtents::X11 {
         xcb_flush(connection);
     }
 
-    std::optional<QMargins> extents() const {
+    std::optional<QMarginsF> extents() const {
         const std::vector<uint32_t> sides = property<uint32_t>(connection, window, atoms[kFrameExtents], XCB_ATOM_CARDINAL);
         if (sides.size() != 4) return std::nullopt;
         // left, right, top, bottom
-        return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
-                        static_cast<int>(sides[3]));
+        return QMarginsF(sides[0], sides[2], sides[1], sides[3]) / scale();
+    }
+
+    // The toolkit ignores the notice of a state property deleted (which is
+    // how some window managers clear the last state), and then takes the
+    // next full-screen notice for no change at all: the states are watched
+    // here.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (!statesChanged || eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notice->window == window && notice->atom == atoms[kState]) statesChanged();
+        return false;
     }
 };
 
@@ -87,7 +122,7 @@ FrameExtents::FrameExtents(QWidget& widget) {
     // The offscreen platform offers the interface too, with no connection.
     const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!native || !native->connection()) return;
-    auto x11 = std::make_unique<X11>();
+    auto x11 = std::make_unique<X11>(widget);
     x11->connection = native->connection();
     x11->window = static_cast<xcb_window_t>(widget.winId());
     // Every question at once: one round trip.
@@ -118,9 +153,9 @@ bool FrameExtents::askBeforeShowing() {
     return true;
 }
 
-std::optional<QMargins> FrameExtents::await(std::chrono::milliseconds patience) {
+std::optional<QMarginsF> FrameExtents::await(std::chrono::milliseconds patience) {
     if (!x11_) return std::nullopt;
-    std::optional<QMargins> margins;
+    std::optional<QMarginsF> margins;
     pollUntil(patience, [&] { return (margins = x11_->extents()).has_value(); });
     return margins;
 }
@@ -130,15 +165,43 @@ bool FrameExtents::moveManaged(QRect clientGeometry, std::chrono::milliseconds p
     constexpr uint32_t kStaticGravity = 10;  // the place given is the client area's own
     constexpr uint32_t kAllGiven = 0xfU << 8;  // x, y, width and height
     constexpr uint32_t kFromApplication = 1U << 12;
+    const qreal scale = x11_->scale();
+    const int x = toDevice(clientGeometry.x(), scale);
+    const int y = toDevice(clientGeometry.y(), scale);
     x11_->sendToRoot(x11_->atoms[kMoveResizeWindow],
-                     {kStaticGravity | kAllGiven | kFromApplication, static_cast<uint32_t>(clientGeometry.x()),
-                      static_cast<uint32_t>(clientGeometry.y()), static_cast<uint32_t>(clientGeometry.width()),
-                      static_cast<uint32_t>(clientGeometry.height())});
-    return pollUntil(patience, [this, clientGeometry] {
+                     {kStaticGravity | kAllGiven | kFromApplication, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                      static_cast<uint32_t>(toDevice(clientGeometry.width(), scale)),
+                      static_cast<uint32_t>(toDevice(clientGeometry.height(), scale))});
+    return pollUntil(patience, [this, x, y] {
         const auto at = own(xcb_translate_coordinates_reply(
             x11_->connection, xcb_translate_coordinates(x11_->connection, x11_->window, x11_->root, 0, 0), nullptr));
-        return at && at->dst_x == clientGeometry.x() && at->dst_y == clientGeometry.y();
+        return at && at->dst_x == x && at->dst_y == y;
     });
+}
+
+std::optional<bool> FrameExtents::forcedState() const {
+    if (!x11_) return std::nullopt;
+    const std::vector<xcb_atom_t> states = property<xcb_atom_t>(x11_->connection, x11_->window, x11_->atoms[kState],
+                                                                XCB_ATOM_ATOM);
+    return std::any_of(states.begin(), states.end(), [this](xcb_atom_t state) {
+        return state == x11_->atoms[kMaximizedVert] || state == x11_->atoms[kMaximizedHorz] ||
+               state == x11_->atoms[kFullScreen];
+    });
+}
+
+void FrameExtents::leaveForcedState() {
+    if (!x11_) return;
+    constexpr uint32_t kRemove = 0;
+    constexpr uint32_t kFromApplication = 1;
+    const auto& atoms = x11_->atoms;
+    x11_->sendToRoot(atoms[kState], {kRemove, atoms[kMaximizedVert], atoms[kMaximizedHorz], kFromApplication, 0});
+    x11_->sendToRoot(atoms[kState], {kRemove, atoms[kFullScreen], XCB_NONE, kFromApplication, 0});
+}
+
+void FrameExtents::watchStates(std::function<void()> changed) {
+    if (!x11_) return;
+    if (!x11_->statesChanged) QCoreApplication::instance()->installNativeEventFilter(x11_.get());
+    x11_->statesChanged = std::move(changed);
 }
 
 }  // namespace kestrune

@@ -1,13 +1,17 @@
 #include "image_box.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <utility>
+
+#include "image_box_accessible.h"
 
 namespace kestrune {
 
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
+    installImageBoxAccessibility();
 }
 
 QPixmap ImageBox::picture() const {
@@ -27,6 +31,10 @@ void ImageBox::setPictureFile(const QString& file) {
     pictureFile_ = file;
     setPixmap(QPixmap());
 }
+
+bool ImageBox::isClickable() const { return isSignalConnected(QMetaMethod::fromSignal(&ImageBox::clicked)); }
+
+void ImageBox::click() { emit clicked(); }
 
 void ImageBox::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;

@@ -18,6 +18,11 @@ public:
     // for elements that hold a picture but are not shown.
     void setPictureFile(const QString& file);
 
+    // Whether a click does anything: whether anyone listens to clicked().
+    bool isClickable() const;
+    // A click without the pointer, as assistive tools make it.
+    void click();
+
 signals:
     void clicked();
     void mouseMoved();
