@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "frame_extents.h"
+#include "window_placement.h"
 
 namespace kestrune {
 namespace {
@@ -59,9 +60,10 @@ FixedPlacement::~FixedPlacement() = default;
 QPoint FixedPlacement::centredTopLeft(QSizeF framedSize, QPointF clientOffset) const {
     const QScreen* shownOn = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     const QRectF area = shownOn->availableGeometry();
-    const QPointF framedTopLeft = area.topLeft() + QPointF((area.width() - framedSize.width()) / 2,
-                                                           (area.height() - framedSize.height()) / 2);
-    return (framedTopLeft + clientOffset).toPoint();
+    const Origin origin = centredClientOrigin({area.left(), area.top(), area.width(), area.height()},
+                                              framedSize.width(), framedSize.height(), clientOffset.x(),
+                                              clientOffset.y());
+    return {origin.x, origin.y};
 }
 
 // The window manager's frame, before the window is seen. A window that
