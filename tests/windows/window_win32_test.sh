@@ -23,7 +23,13 @@ mkdir -p "$artifacts"
 source "$here/../e2e/desktop.sh"
 
 start_desktop 1024 768 openbox || exit 1
+# Wine's desktop belongs to its wineserver, which the other Windows tests
+# keep up without a display: this test has one of its own, on this X
+# server, and takes it down again before the server goes.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
 wineserver -p60 </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null; stop_desktop' EXIT
 mkdir -p "$desktop_tmp/bin"
 # Wine's browser hands the address to xdg-open: this one writes it down.
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$desktop_tmp/opened" >"$desktop_tmp/bin/xdg-open"
@@ -159,7 +165,8 @@ focus_is "at start" "txtOpen 0 0"
 # The Tab order, round and back.
 probe watch-focus 5500 >"$desktop_tmp/focus" &
 focus_watch=$!
-sleep 0.6
+# The watch prints the focus it starts with: the keys go once it is there.
+for _ in $(seq 100); do [ -s "$desktop_tmp/focus" ] && break; sleep 0.05; done
 xdotool key --delay 120 $(printf 'Tab %.0s' $(seq 24)) shift+Tab
 wait "$focus_watch"
 order=$(sed 's/^focus //; s/ .*//' "$desktop_tmp/focus" | tr '\n' ' ')

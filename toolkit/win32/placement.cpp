@@ -1,5 +1,7 @@
 #include "placement.h"
 
+#include "window_placement.h"
+
 namespace kestrune::win32 {
 
 RECT centredWindowRect(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi, HMONITOR monitor) {
@@ -11,8 +13,11 @@ RECT centredWindowRect(int clientWidth, int clientHeight, DWORD style, DWORD exS
     const RECT& work = info.rcWork;
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const int left = work.left + (work.right - work.left - width) / 2;
-    const int top = work.top + (work.bottom - work.top - height) / 2;
+    const Origin client = centredClientOrigin(
+        {double(work.left), double(work.top), double(work.right - work.left), double(work.bottom - work.top)},
+        width, height, -frame.left, -frame.top);
+    const int left = client.x + frame.left;
+    const int top = client.y + frame.top;
     return RECT{left, top, left + width, top + height};
 }
 
