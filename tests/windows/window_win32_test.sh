@@ -163,7 +163,7 @@ PY
 focus_is "at start" "txtOpen 0 0"
 
 # The Tab order, round and back.
-probe watch-focus 5500 >"$desktop_tmp/focus" &
+probe watch-focus 30000 26 >"$desktop_tmp/focus" &
 focus_watch=$!
 # The watch prints the focus it starts with: the keys go once it is there.
 for _ in $(seq 100); do [ -s "$desktop_tmp/focus" ] && break; sleep 0.05; done

@@ -7,7 +7,8 @@
 //   win32_probe wait-window MS       waits for the window, then all
 //   win32_probe wait-box MS          waits for a message box, then all
 //   win32_probe wait-no-box MS       waits until no box is open, then all
-//   win32_probe watch-focus MS       prints each focus change for MS
+//   win32_probe watch-focus MS [N]   prints each focus change for MS, or
+//                                    until it has printed N
 //   win32_probe wait-gone MS         waits until the window is gone
 // Exit status 0, or 1 when what was waited for did not come.
 #include <cstdio>
@@ -281,7 +282,7 @@ bool waitFor(int milliseconds, Condition condition) {
     }
 }
 
-int run(const std::string& command, int milliseconds) {
+int run(const std::string& command, int milliseconds, int count) {
     if (command == "wait-gone") return waitFor(milliseconds, [] { return findForm() == nullptr; }) ? 0 : 1;
     // Shown, and answering: its start-up is over.
     const auto answering = [] {
@@ -301,14 +302,17 @@ int run(const std::string& command, int milliseconds) {
     }
     if (command == "watch-focus") {
         std::string last;
-        waitFor(milliseconds, [&] {
+        int printed = 0;
+        return waitFor(milliseconds, [&] {
             const std::string now = focusLine(form);
-            if (now != last) std::printf("%s\n", now.c_str());
-            std::fflush(stdout);
+            if (now != last) {
+                std::printf("%s\n", now.c_str());
+                std::fflush(stdout);
+                ++printed;
+            }
             last = now;
-            return false;
-        });
-        return 0;
+            return count > 0 && printed >= count;
+        }) || count == 0 ? 0 : 1;
     }
     bool came = true;
     if (command == "wait-box") came = waitFor(milliseconds, [&] { return !boxesOf(form).empty(); });
@@ -322,8 +326,8 @@ int run(const std::string& command, int milliseconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: win32_probe all|wait-window|wait-box|wait-no-box|watch-focus|wait-gone [MS]\n");
+        std::fprintf(stderr, "usage: win32_probe all|wait-window|wait-box|wait-no-box|watch-focus|wait-gone [MS [N]]\n");
         return 64;
     }
-    return run(argv[1], argc > 2 ? std::atoi(argv[2]) : 0);
+    return run(argv[1], argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 ? std::atoi(argv[3]) : 0);
 }
