@@ -43,8 +43,8 @@ bool hasNeededColumns(const Columns& columns, const BatchOptions& options, Repor
 }
 
 std::string recordForReport(std::string_view record) {
-    if (record.size() <= kQuotedRecordLength) return quoted(record);
-    return quoted(record.substr(0, kQuotedRecordLength)) + "...";
+    if (record.size() <= kQuotedRecordLength) return quotedText(record);
+    return quotedText(record.substr(0, kQuotedRecordLength)) + "...";
 }
 
 // One run: the first record decides the columns, every other is a row.
@@ -169,7 +169,7 @@ int runCsvBatch(const BatchOptions& options) {
     const int fd = fromStandardInput ? platform::kStandardInput : platform::openForReading(options.path);
     if (fd < 0) {
         Reports(platform::kStandardError)
-            .say("cannot read " + quoted(options.path) + ": " + platform::lastErrorText());
+            .say("cannot read " + quotedText(options.path) + ": " + platform::lastErrorText());
         return kExitIoError;
     }
     platform::installInterruptHandlers();

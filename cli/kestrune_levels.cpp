@@ -194,7 +194,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             options.csvPath = pathFollows ? argv[++i] : "-";
             if (options.csvPath->empty()) return usageError("--csv takes a file name, or - for standard input");
         } else {
-            return usageError("unknown option " + quoted(arg));
+            return usageError("unknown option " + quotedText(arg));
         }
     }
     // Every argument is checked first, wherever --help stands.

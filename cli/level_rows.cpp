@@ -117,7 +117,7 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
     time.session = *lastDate_ + countsTowardNext;
     time.moment = time.day * kSecondsPerDay + seconds;
     if (time.session > kLastDay) {
-        bad(lineNumber, quoted(fields.date).append(" at ").append(quoted(fields.time)).append(
+        bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
                             " counts toward a day after 9999-12-31"));
         return false;
     }
@@ -185,8 +185,8 @@ void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view da
         if (orderKey(time) != orderKey(last)) {
             const Direction step = orderKey(time) > orderKey(last) ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != days_) {
-                const std::string what = time.day != last.day ? quoted(date)
-                                                              : quoted(std::string(date).append(" ").append(timeText));
+                const std::string what = time.day != last.day ? quotedText(date)
+                                                              : quotedText(std::string(date).append(" ").append(timeText));
                 bad(lineNumber, std::string(what).append(" is out of order: the history runs ").append(directionWords(days_)));
                 gap();
                 return;
@@ -194,7 +194,7 @@ void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view da
         } else if (time.moment != last.moment) {
             const Direction step = time.moment > last.moment ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != withinDays_) {
-                bad(lineNumber, quoted(std::string(date).append(" ").append(timeText))
+                bad(lineNumber, quotedText(std::string(date).append(" ").append(timeText))
                                     .append(" is out of order: within a day the rows run ")
                                     .append(directionWords(withinDays_)));
                 gap();

@@ -59,7 +59,7 @@ void appendEscaped(std::string& out, unsigned char c) {
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
+std::string quotedText(std::string_view text) {
     std::string out = "'";
     bool escaping = false;  // inside $'...'
     for (std::size_t at = 0; at < text.size();) {
@@ -80,7 +80,7 @@ std::string quoted(std::string_view text) {
         }
         at += length;
     }
-    out += escaping ? "''" : "'";
+    out += '\'';
     return out;
 }
 

@@ -2,7 +2,7 @@
 // through Reports::write(): the program's own messages as
 // "kestrune-levels: WORDS", reports about a line of the input as
 // "LINE: WORDS". Text from outside the program (a field, a file name, an
-// argument) goes into the words through quoted(), so that nothing read
+// argument) goes into the words through quotedText(), so that nothing read
 // can reach the terminal as a control sequence.
 #pragma once
 
@@ -19,7 +19,7 @@ class ProgressLine;
 // inside is written '\'', and control characters, DEL, C1 controls and
 // bytes that are not UTF-8 are shown outside the quotes as $'\033',
 // $'\n', $'\377' and so on (as coreutils quotes file names).
-std::string quoted(std::string_view text);
+std::string quotedText(std::string_view text);
 
 class Reports {
 public:

@@ -14,7 +14,7 @@ std::optional<double> readPrice(std::string_view text, Price price, std::string&
         return std::nullopt;
     }
     if (!std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
-        reason = quoted(text).append(" in the ").append(column).append(" column is not a price");
+        reason = quotedText(text).append(" in the ").append(column).append(" column is not a price");
         return std::nullopt;
     }
     const std::optional<double> value = textToNumber(text);
@@ -23,9 +23,9 @@ std::optional<double> readPrice(std::string_view text, Price price, std::string&
 }
 
 std::string dateProblem(std::string_view text) {
-    return text.empty() ? std::string("missing date") : quoted(text).append(" is not a date");
+    return text.empty() ? std::string("missing date") : quotedText(text).append(" is not a date");
 }
 
-std::string timeProblem(std::string_view text) { return quoted(text).append(" is not a time of day"); }
+std::string timeProblem(std::string_view text) { return quotedText(text).append(" is not a time of day"); }
 
 }  // namespace kestrune
