@@ -47,9 +47,13 @@ RecordReader::Status RecordReader::continueQuoted(std::string_view firstLine, st
             return Status::Record;
         }
         spanned_ = true;
-        // A line too long to be read: where its quotes leave the record is
-        // unknown, so the record ends with it.
-        if (status == LineReader::Status::TooLong) return Status::TooLong;
+        // A line too long to be read is taken as more of the open field:
+        // its quotes are not known.
+        if (status == LineReader::Status::TooLong) {
+            tooLong = true;
+            joined_.clear();
+            continue;
+        }
         if (!tooLong && joined_.size() + lineEnd.size() + line.size() > maxLength_) {
             tooLong = true;
             joined_.clear();

@@ -246,7 +246,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
         levelsBar.open = bar.open;
         write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber);
     } else {
-        pending_.emplace();
+        pending_ = Pending{};
     }
     pending_->lineNumber = lineNumber;
     pending_->date.assign(date);
