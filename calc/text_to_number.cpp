@@ -100,7 +100,9 @@ std::uint64_t bytesOf(const char* text, std::size_t size) {
     return std::uint64_t{first} | (std::uint64_t{last} << (8 * (size - 4)));
 }
 
-// Eight digit values, the first in the lowest byte, as one number.
+// Eight digit values, the first in the lowest byte, as one number: the
+// eight-digits-at-once technique Daniel Lemire published ("Quickly parsing
+// eight digits", 2018), as simdjson and fast_float use it.
 constexpr std::uint64_t eightDigits(std::uint64_t digits) {
     digits = digits * 10 + (digits >> 8);  // pairs
     return (((digits & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +

@@ -87,37 +87,30 @@ std::optional<DayNumber> readNamedMonthDate(std::string_view text) {
 
 }  // namespace
 
+// The calendar is <chrono>'s.
 int daysInMonth(int year, int month) {
-    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+    using namespace std::chrono;
+    return static_cast<int>(static_cast<unsigned>(
+        (std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / last).day()));
 }
 
-// Counts in 400-year eras from 0000-03-01, so that the leap day ends a year.
 DayNumber dayNumberOf(CivilDate date) {
-    const int year = date.year - (date.month <= 2);
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    using namespace std::chrono;
+    const year_month_day civil{year{date.year}, month{static_cast<unsigned>(date.month)},
+                               day{static_cast<unsigned>(date.day)}};
+    return static_cast<DayNumber>(sys_days{civil}.time_since_epoch().count());
 }
 
-CivilDate civilDateOf(DayNumber day) {
-    const int shifted = day + 719468;
-    const int era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
-    const int dayOfEra = shifted - era * 146097;
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const int month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
-    return {yearOfEra + era * 400 + (month <= 2), month, dayOfYear - (153 * monthFromMarch + 2) / 5 + 1};
+CivilDate civilDateOf(DayNumber dayNumber) {
+    using namespace std::chrono;
+    const year_month_day civil{sys_days{days{dayNumber}}};
+    return {static_cast<int>(civil.year()), static_cast<int>(static_cast<unsigned>(civil.month())),
+            static_cast<int>(static_cast<unsigned>(civil.day()))};
 }
 
-int weekdayOf(DayNumber day) {
-    // 1970-01-01 was a Thursday.
-    const int fromSunday = (day + 4) % 7;
-    return fromSunday < 0 ? fromSunday + 7 : fromSunday;
+int weekdayOf(DayNumber dayNumber) {
+    using namespace std::chrono;
+    return static_cast<int>(weekday{sys_days{days{dayNumber}}}.c_encoding());
 }
 
 std::optional<DayNumber> readDate(std::string_view text) {

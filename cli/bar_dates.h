@@ -3,6 +3,7 @@
 // 02-Jan-24 / 02-Jan-2024; times HH:MM or HH:MM:SS.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,10 @@ inline std::optional<int> readTimeOfDay(std::string_view text) {
     if (!readTimeOfDay(text, seconds)) return std::nullopt;
     return seconds;
 }
+
+// The last day a date can name: 9999-12-31.
+inline constexpr DayNumber kLastDay =
+    std::chrono::sys_days{std::chrono::year{9999} / 12 / 31}.time_since_epoch().count();
 
 DayNumber dayNumberOf(CivilDate date);
 CivilDate civilDateOf(DayNumber day);

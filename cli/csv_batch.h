@@ -1,5 +1,6 @@
 // Levels for every bar of a daily price history in CSV form, one output row
-// per bar, each text as the window would show it for those prices.
+// per bar, each text as the window would show it for those prices: the
+// driver, from the input's records to the exit status.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace kestrune {
 struct BatchOptions {
     Method method = Method::Classic;
     Precision precision = Precision::Auto;
-    std::string path;  // "-" or empty: standard input
+    std::string path;  // "-": standard input
     Period period = Period::Bar;
     // With a period: rows from this time of day on (seconds since
     // midnight) count toward the next day; 0 keeps calendar days.
@@ -23,21 +24,18 @@ struct BatchOptions {
 
 // Exit status: 0 all rows written, 1 some row was bad (each reported on
 // stderr as "LINE: reason"), 2 the input could not be read, lacks a needed
-// column, or the output could not be written, 130 interrupted by SIGINT,
-// 143 by SIGTERM.
+// column, or the output could not be written, 128 + the signal's number
+// when SIGHUP, SIGINT or SIGTERM ended the run (129, 130, 143).
 int runCsvBatch(const BatchOptions& options);
 
-// The same on descriptors the caller opened and keeps, with lines of up to
-// maxLineLength bytes; installs no interrupt handlers.
+// The same on descriptors the caller opened and keeps, with records of up
+// to maxRecordLength bytes; installs no interrupt handlers.
 struct BatchStreams {
     int input;
     int output;
     int errors;
-    std::size_t maxLineLength;
+    std::size_t maxRecordLength;
 };
 int runCsvBatchOn(const BatchOptions& options, const BatchStreams& streams);
-
-// The output buffer that holds any row a line of maxLineLength bytes gives.
-std::size_t outputCapacityFor(std::size_t maxLineLength);
 
 }  // namespace kestrune

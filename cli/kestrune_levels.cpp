@@ -16,6 +16,7 @@
 #include "number_rules.h"
 #include "periods.h"
 #include "platform.h"
+#include "reports.h"
 
 namespace {
 
@@ -66,27 +67,27 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
     "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
     "lacking a column, or the output could not be written; 64 usage error;\n"
-    "130 interrupted (SIGINT), 143 terminated (SIGTERM).\n";
+    "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
+    "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
 
-void tellUser(std::string_view text) {
-    // Nothing is left to tell of a failing stderr.
-    platform::writeAll(platform::kStandardError, text.data(), text.size());
-}
+void tellUser(std::string_view words) { Reports(platform::kStandardError).say(words); }
 
 // Writes all of the output at once, and says so when it could not.
 int writeOutput(std::string_view text) {
     if (platform::writeAll(platform::kStandardOutput, text.data(), text.size())) return kExitOk;
-    tellUser(std::string("kestrune-levels: writing the output failed: ") + platform::lastErrorText() + "\n");
+    tellUser(std::string("writing the output failed: ") + platform::lastErrorText());
     return kExitWriteFailed;
 }
 
 int usageError(const std::string& problem) {
-    tellUser("kestrune-levels: " + problem + "\nTry 'kestrune-levels --help'.\n");
+    tellUser(problem + "\nTry 'kestrune-levels --help'.");
     return kExitUsage;
 }
 
+// The window's own messages, as the window shows them.
 int refuse(std::string_view message) {
-    tellUser(std::string(message) + "\n");
+    const std::string line = std::string(message) + "\n";
+    platform::writeAll(platform::kStandardError, line.data(), line.size());
     return kExitRefused;
 }
 
@@ -115,7 +116,8 @@ int printWindowLevels(const Options& options) {
     view.setFieldText(Field::Close, options.prices[2]);
     CalculateCommand(view).run();
     if (view.messageCount() > 0) {
-        tellUser(messages.str());
+        const std::string text = messages.str();
+        platform::writeAll(platform::kStandardError, text.data(), text.size());
         return kExitRefused;
     }
     std::string output;
@@ -158,6 +160,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     platform::useBinaryStandardStreams();
     Options options;
     bool optionsEnded = false;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -166,7 +169,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            return writeOutput(kUsage);
+            help = true;
         } else if (arg == "--method") {
             const std::optional<Method> method = hasValue ? methodFromName(argv[i + 1]) : std::nullopt;
             if (!method) return usageError("--method takes classic, fibonacci, woodie, demark or cpr");
@@ -186,12 +189,16 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
         } else if (arg == "--csv") {
+            if (options.csvPath) return usageError("--csv given twice: one input a run");
             const bool pathFollows = hasValue && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-');
             options.csvPath = pathFollows ? argv[++i] : "-";
+            if (options.csvPath->empty()) return usageError("--csv takes a file name, or - for standard input");
         } else {
-            return usageError("unknown option '" + std::string(arg) + "'");
+            return usageError("unknown option " + quotedText(arg));
         }
     }
+    // Every argument is checked first, wherever --help stands.
+    if (help) return writeOutput(kUsage);
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.csvPath) {

@@ -27,6 +27,8 @@ public:
     Status next(std::string_view& line);
 
     std::uint64_t lineNumber() const { return lineNumber_; }
+    // Whether the last line returned ended in CR LF rather than LF alone.
+    bool lastLineEndedWithCr() const { return endedWithCr_; }
     std::uint64_t bytesConsumed() const { return consumed_; }
 
 private:
@@ -40,6 +42,7 @@ private:
     bool error_ = false;
     bool interrupted_ = false;
     bool atStart_ = true;
+    bool endedWithCr_ = false;
     std::uint64_t lineNumber_ = 0;
     std::uint64_t consumed_ = 0;
 };

@@ -1,8 +1,12 @@
 // Collects whole rows and writes them out in large blocks. Rows are only
 // ever written whole: a flush happens between rows, never inside one.
+// Where a write can block (a pipe, a terminal), blocks are kept to what
+// the system writes at once, so that an interrupt that breaks off a
+// blocked write never leaves half a row behind.
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,13 +15,16 @@ namespace kestrune {
 
 class OutputBuffer {
 public:
-    explicit OutputBuffer(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {}
+    // `atomicSize`: the largest write that goes out whole or not at all,
+    // where that matters (0: one block is the whole buffer).
+    OutputBuffer(int fd, std::size_t capacity, std::size_t atomicSize = 0)
+        : fd_(fd), buffer_(capacity), flushAt_(atomicSize > 0 && atomicSize < capacity ? atomicSize : capacity) {}
 
     // Makes room for a row of up to `size` characters; false when no row
     // that long fits at all. Only what was reserved may be put.
     [[nodiscard]] bool reserveRow(std::size_t size) {
         if (size > buffer_.size()) return false;
-        if (buffer_.size() - used_ < size) flush();
+        if (used_ > 0 && flushAt_ - std::min(used_, flushAt_) < size) flush();
         return true;
     }
     void put(std::string_view text) {
@@ -25,6 +32,7 @@ public:
         used_ += text.size();
     }
     void put(char c) { buffer_[used_++] = c; }
+    void endRow() { put('\n'); }
     // For writing in place: room for the reserved row, then advance().
     char* cursor() { return buffer_.data() + used_; }
     void advance(std::size_t size) { used_ += size; }
@@ -38,6 +46,7 @@ public:
 private:
     int fd_;
     std::vector<char> buffer_;
+    std::size_t flushAt_;
     std::size_t used_ = 0;
     bool failed_ = false;
 };

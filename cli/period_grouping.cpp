@@ -2,78 +2,73 @@
 
 namespace kestrune {
 
-bool PeriodGrouping::addOther(const DatedRow& row) {
+void PeriodGrouping::addOther(const DatedRow& row) {
     if (!open_) {
         start(row, periodKey(period_, row.session));
-        return true;
+        return;
     }
     if (row.session != lastSession_) {
-        const Direction rowDirection = row.session > lastSession_ ? Direction::OldestFirst : Direction::NewestFirst;
-        if (direction_ == Direction::Unknown) {
-            direction_ = rowDirection;
-            if (direction_ == Direction::NewestFirst) current_ = asNewestFirst_;
-        }
-        if (rowDirection != direction_) return false;
+        lastSession_ = row.session;
         const std::int32_t key = periodKey(period_, row.session);
         if (key != key_) {
-            close(direction_ == Direction::OldestFirst ? std::optional<double>(row.bar.open) : std::nullopt);
+            closePeriod();
             start(row, key);
-            return true;
+            return;
         }
     }
     extend(row);
-    return true;
 }
 
 void PeriodGrouping::start(const DatedRow& row, std::int32_t key) {
     open_ = true;
     key_ = key;
     lastSession_ = row.session;
-    current_.firstSession = row.session;
     current_.bar = row.bar;
+    current_.highLine = row.lineNumber;
+    current_.firstSession = current_.lastSession = row.session;
+    current_.closeMoment = row.moment;
+    takeAsOpen(row);
+}
+
+void PeriodGrouping::takeAsOpen(const DatedRow& row) {
+    current_.firstSession = row.session;
+    current_.bar.open = row.bar.open;
     current_.date.assign(row.date);
     current_.time.assign(row.time);
     current_.lineNumber = row.lineNumber;
-    if (direction_ == Direction::Unknown) asNewestFirst_ = current_;
+    current_.openMoment = row.moment;
 }
 
-// Each row read of a newest-first history comes before the ones read so far.
-void PeriodGrouping::takeAsFirst(const DatedRow& row, PeriodBar& period) {
-    period.firstSession = row.session;
-    period.bar.open = row.bar.open;
-    period.date.assign(row.date);
-    period.time.assign(row.time);
-    period.lineNumber = row.lineNumber;
-}
-
+// Of rows at the same moment, the first in the day's own order opens and
+// the last closes.
 void PeriodGrouping::extend(const DatedRow& row) {
-    lastSession_ = row.session;
-    widen(row.bar);
-    if (direction_ == Direction::NewestFirst) {
-        takeAsFirst(row, current_);
+    widen(row);
+    const bool withinNewestFirst = withinDays_ == Direction::NewestFirst;
+    if (row.moment < current_.openMoment || (row.moment == current_.openMoment && withinNewestFirst)) {
+        takeAsOpen(row);
+    }
+    if (row.moment > current_.closeMoment || (row.moment == current_.closeMoment && !withinNewestFirst)) {
+        current_.bar.close = row.bar.close;
+        current_.closeMoment = row.moment;
+    }
+    current_.lastSession = std::max(current_.lastSession, row.session);
+}
+
+void PeriodGrouping::closePeriod() {
+    if (days_ == Direction::NewestFirst) {
+        held_.push_back(current_);
         return;
     }
-    current_.bar.close = row.bar.close;
-    if (direction_ == Direction::Unknown) {
-        // Until the order is known, the rows so far are read both ways.
-        takeAsFirst(row, asNewestFirst_);
-        asNewestFirst_.bar.high = current_.bar.high;
-        asNewestFirst_.bar.low = current_.bar.low;
-    }
-}
-
-void PeriodGrouping::close(std::optional<double> nextOpen) {
-    if (direction_ == Direction::NewestFirst) {
-        held_.push_back(current_);
-    } else {
-        sink_(current_, nextOpen);
-    }
+    if (waiting_) sink_(*waiting_, current_.bar.open);
+    waiting_ = current_;
 }
 
 void PeriodGrouping::finish() {
     if (!open_) return;
     open_ = false;
-    if (direction_ != Direction::NewestFirst) {
+    if (days_ == Direction::OldestFirst) {
+        if (waiting_) sink_(*waiting_, current_.bar.open);
+        waiting_.reset();
         sink_(current_, std::nullopt);
         return;
     }

@@ -1,7 +1,10 @@
-// Groups the rows of a price history into periods: the first row's open,
-// the highest high, the lowest low and the last row's close. A history may
-// run oldest first or newest first; its first two distinct days tell which.
-// Periods come out oldest first, each with the open of the one after it.
+// Groups the rows of a price history into periods: the open of its first
+// row in time, the highest high, the lowest low and the close of its last
+// row in time. The rows come in the history's order, already checked: days
+// oldest first or newest first, and within a day in one order of their
+// own (a web export may list days newest first but each day's bars oldest
+// first). Periods come out oldest first, each with the open of the one
+// after it.
 #pragma once
 
 #include <algorithm>
@@ -33,8 +36,11 @@ private:
     std::uint8_t size_ = 0;
 };
 
+enum class Direction { OldestFirst, NewestFirst };
+
 struct DatedRow {
     DayNumber session = 0;  // the day the row counts toward
+    std::int64_t moment = 0;  // seconds since 1970-01-01 00:00, by its date and time
     Bar bar;
     std::string_view date, time;  // as written
     std::uint64_t lineNumber = 0;
@@ -42,58 +48,66 @@ struct DatedRow {
 
 struct PeriodBar {
     DayNumber firstSession = 0;
+    DayNumber lastSession = 0;
     Bar bar;
-    // Of the period's first row.
+    // Of the period's first row in time.
     ShortText<kMaxDateTextLength> date;
     ShortText<kMaxTimeTextLength> time;
     std::uint64_t lineNumber = 0;
+    std::uint64_t highLine = 0;  // the row with the highest high
+    std::int64_t openMoment = 0, closeMoment = 0;
 };
 
 class PeriodGrouping {
 public:
-    enum class Direction { Unknown, OldestFirst, NewestFirst };
     // Called for each period, oldest first, with the open of the next
     // period (none for the last).
     using Sink = std::function<void(const PeriodBar& period, std::optional<double> nextOpen)>;
 
-    PeriodGrouping(Period period, Sink sink) : period_(period), sink_(std::move(sink)) {}
+    PeriodGrouping(Period period, Direction days, Direction withinDays, Sink sink)
+        : period_(period),
+          days_(days),
+          withinDays_(withinDays),
+          inReadingOrder_(days == Direction::OldestFirst && withinDays == Direction::OldestFirst),
+          sink_(std::move(sink)) {}
 
-    // False, taking nothing, when the row's day goes against the order of
-    // the rows before it.
-    bool add(const DatedRow& row) {
-        if (open_ && row.session == lastSession_ && direction_ == Direction::OldestFirst) {
+    void add(const DatedRow& row) {
+        if (open_ && row.session == lastSession_ && inReadingOrder_) {
             // Most rows: one more of the same day, in order.
-            widen(row.bar);
+            widen(row);
             current_.bar.close = row.bar.close;
-            return true;
+            current_.closeMoment = row.moment;
+            return;
         }
-        return addOther(row);
+        addOther(row);
     }
     // Hands out what is still held.
     void finish();
 
-    Direction direction() const { return direction_; }
-
 private:
-    bool addOther(const DatedRow& row);
-    void widen(const Bar& bar) {
-        current_.bar.high = std::max(current_.bar.high, bar.high);
-        current_.bar.low = std::min(current_.bar.low, bar.low);
+    void addOther(const DatedRow& row);
+    void widen(const DatedRow& row) {
+        if (row.bar.high > current_.bar.high) current_.highLine = row.lineNumber;
+        current_.bar.high = std::max(current_.bar.high, row.bar.high);
+        current_.bar.low = std::min(current_.bar.low, row.bar.low);
     }
     void start(const DatedRow& row, std::int32_t key);
     void extend(const DatedRow& row);
-    static void takeAsFirst(const DatedRow& row, PeriodBar& period);
-    void close(std::optional<double> nextOpen);
+    void takeAsOpen(const DatedRow& row);
+    void closePeriod();
 
     Period period_;
+    Direction days_;
+    Direction withinDays_;
+    bool inReadingOrder_;  // both oldest first: the first row opens, the last closes
     Sink sink_;
-    Direction direction_ = Direction::Unknown;
     bool open_ = false;  // a period is being gathered
     std::int32_t key_ = 0;
     DayNumber lastSession_ = 0;
     PeriodBar current_;
-    PeriodBar asNewestFirst_;  // the first day's rows, should the history run newest first
-    // A newest-first history's periods, newest first, until the end.
+    // Oldest first: the period before, until this one's open is known.
+    std::optional<PeriodBar> waiting_;
+    // Newest first: the periods, newest first, until the end.
     std::vector<PeriodBar> held_;
 };
 

@@ -56,7 +56,7 @@ std::int32_t periodKey(Period period, DayNumber day) {
     return date.year;
 }
 
-bool periodHasLabel(Period period) { return period != Period::Bar && period != Period::Day; }
+bool periodHasLabel(Period period) { return period != Period::Bar; }
 
 std::size_t writePeriodLabel(Period period, DayNumber day, char* out) {
     char* end = out;
@@ -70,7 +70,12 @@ std::size_t writePeriodLabel(Period period, DayNumber day, char* out) {
     }
     const CivilDate date = civilDateOf(day);
     end = writeDigits(date.year, 4, end);
-    if (period == Period::Month) {
+    if (period == Period::Day) {
+        *end++ = '-';
+        end = writeDigits(date.month, 2, end);
+        *end++ = '-';
+        end = writeDigits(date.day, 2, end);
+    } else if (period == Period::Month) {
         *end++ = '-';
         end = writeDigits(date.month, 2, end);
     } else if (period == Period::Quarter) {
@@ -79,6 +84,21 @@ std::size_t writePeriodLabel(Period period, DayNumber day, char* out) {
         *end++ = static_cast<char>('1' + (date.month - 1) / 3);
     }
     return static_cast<std::size_t>(end - out);
+}
+
+DayNumber lastDayOf(Period period, DayNumber day) {
+    if (period == Period::Bar || period == Period::Day) return day;
+    if (period == Period::Week) return day - weekdayOf(day) + 6;
+    const CivilDate date = civilDateOf(day);
+    const int lastMonth = period == Period::Month ? date.month : period == Period::Quarter ? (date.month - 1) / 3 * 3 + 3 : 12;
+    return dayNumberOf({date.year, lastMonth, daysInMonth(date.year, lastMonth)});
+}
+
+bool endsInsidePeriod(Period period, DayNumber day) {
+    if (period == Period::Bar || period == Period::Day) return false;
+    DayNumber lastWeekday = lastDayOf(period, day);
+    while (weekdayOf(lastWeekday) == 0 || weekdayOf(lastWeekday) == 6) --lastWeekday;
+    return day < lastWeekday;
 }
 
 }  // namespace kestrune

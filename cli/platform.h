@@ -34,13 +34,20 @@ struct ReadResult {
 // retrying, once an interrupt request has arrived; retries otherwise.
 ReadResult readSome(int fd, char* buffer, std::size_t capacity);
 
-// Writes all of it, retrying short and interrupted writes; false on failure.
+// Writes all of it, retrying short and interrupted writes; false on
+// failure, and false at once when an interrupt request has come while the
+// write would have to wait.
 bool writeAll(int fd, const char* data, std::size_t size);
+// The largest write to `fd` that goes out whole or not at all, where a
+// write can be kept waiting (a pipe); 0 where that does not matter.
+std::size_t atomicWriteSize(int fd);
 
 // The last failed call's reason, in words, for the user.
 const char* lastErrorText();
 
 bool isTerminal(int fd);
+// The width of the terminal on `fd`, in columns, where it is one.
+std::optional<int> terminalColumns(int fd);
 // The size of the file behind `fd` when it is a regular file.
 std::optional<std::uint64_t> regularFileSize(int fd);
 // Lets a terminal on `fd` take the escape sequences that redraw a line;
@@ -49,12 +56,13 @@ bool enableTerminalEscapes(int fd);
 
 std::int64_t monotonicNanoseconds();
 
-// Ctrl-C and termination requests: once installed they no longer end the
-// process but set a flag that interruptStatus() reads. Blocked reads return
-// Interrupted soon after.
+// Ctrl-C, hang-up and termination requests: once installed they no longer
+// end the process but set a flag that interruptStatus() reads; a read or a
+// write that waits returns at once. A request the program was started to
+// ignore stays ignored.
 void installInterruptHandlers();
 // 0 while no request came; otherwise the exit status it asks for
-// (130 after Ctrl-C / SIGINT, 143 after SIGTERM).
+// (129 after SIGHUP, 130 after Ctrl-C / SIGINT, 143 after SIGTERM).
 int interruptStatus();
 
 }  // namespace kestrune::platform

@@ -2,7 +2,9 @@
 #include "platform.h"
 
 #include <fcntl.h>
-#include <sys/select.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,30 +21,44 @@ int lastError = 0;
 
 volatile std::sig_atomic_t requestedStatus = 0;
 
-// The signal mask to wait with: the one the program started with. While the
-// handlers are installed, SIGINT and SIGTERM stay blocked everywhere else, so
-// a request can only arrive inside pselect() and never slips in between the
-// test of the flag and a read that would then block.
-sigset_t waitingMask;
-bool handlersInstalled = false;
+// The handler writes a byte into this pipe, so that a wait for input or
+// for room in a pipe, which polls it too, ends at once however late in
+// the wait the signal comes; -1 until the handlers are installed. The
+// signals themselves are never blocked: the request flag is read between
+// rows, so a run that never waits ends just as soon.
+int wakeUpFds[2] = {-1, -1};
 
-extern "C" void onInterruptSignal(int signalNumber) { requestedStatus = 128 + signalNumber; }
+extern "C" void onInterruptSignal(int signalNumber) {
+    const int savedErrno = errno;
+    if (requestedStatus == 0) requestedStatus = 128 + signalNumber;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakeUpFds[1], &byte, 1);
+    errno = savedErrno;
+}
 
 bool failWith(int error) {
     lastError = error;
     return false;
 }
 
-// Waits until `fd` has something to read or an interrupt request arrives.
-bool waitReadable(int fd) {
-    if (!handlersInstalled || fd >= FD_SETSIZE) return true;
+bool isRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Waits until `fd` is ready for `events` or an interrupt request came;
+// false for the request. Ready comes first: rows that can still go out
+// without waiting do.
+bool waitFor(int fd, short events) {
+    if (wakeUpFds[0] < 0) return true;
     for (;;) {
-        if (requestedStatus != 0) return false;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        if (::pselect(fd + 1, &readable, nullptr, nullptr, nullptr, &waitingMask) >= 0) return true;
-        if (errno != EINTR) return true;  // let read() report it
+        pollfd polled[2] = {{fd, events, 0}, {wakeUpFds[0], POLLIN, 0}};
+        if (::poll(polled, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return requestedStatus == 0;  // let the read or write report it
+        }
+        if (polled[0].revents != 0) return true;
+        if (polled[1].revents != 0 || requestedStatus != 0) return false;
     }
 }
 
@@ -60,8 +76,10 @@ int openForReading(std::string_view utf8Path) {
 void closeFile(int fd) { ::close(fd); }
 
 ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
+    // A regular file never keeps a read waiting.
+    const bool mayWait = !isRegularFile(fd);
     for (;;) {
-        if (!waitReadable(fd) || requestedStatus != 0) return {ReadStatus::Interrupted, 0};
+        if (requestedStatus != 0 || (mayWait && !waitFor(fd, POLLIN))) return {ReadStatus::Interrupted, 0};
         const ssize_t got = ::read(fd, buffer, capacity);
         if (got > 0) return {ReadStatus::Data, static_cast<std::size_t>(got)};
         if (got == 0) return {ReadStatus::End, 0};
@@ -73,10 +91,12 @@ ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
+    const bool mayWait = size > 0 && !isRegularFile(fd);
     while (size > 0) {
+        if (mayWait && !waitFor(fd, POLLOUT)) return failWith(EINTR);
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && requestedStatus == 0) continue;
             return failWith(errno);
         }
         if (written == 0) return failWith(EIO);
@@ -86,9 +106,17 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+std::size_t atomicWriteSize(int fd) { return isRegularFile(fd) ? 0 : PIPE_BUF; }
+
 const char* lastErrorText() { return std::strerror(lastError); }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+std::optional<int> terminalColumns(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+    return size.ws_col;
+}
 
 std::optional<std::uint64_t> regularFileSize(int fd) {
     struct stat status {};
@@ -105,26 +133,27 @@ std::int64_t monotonicNanoseconds() {
 }
 
 void installInterruptHandlers() {
-    if (handlersInstalled) return;
+    if (wakeUpFds[0] >= 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;  // then the signals keep their default, ending the run at once
+    for (const int fd : fds) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    wakeUpFds[0] = fds[0];
+    wakeUpFds[1] = fds[1];
     struct sigaction action {};
     action.sa_handler = onInterruptSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocked call returns EINTR
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    ::sigprocmask(SIG_BLOCK, &interrupts, &waitingMask);
-    sigdelset(&waitingMask, SIGINT);
-    sigdelset(&waitingMask, SIGTERM);
-    handlersInstalled = true;
+    for (const int signalNumber : {SIGHUP, SIGINT, SIGTERM}) {
+        struct sigaction inherited {};
+        // A signal ignored from the start (nohup, a background job) stays ignored.
+        if (::sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
 }
 
-// A request that comes while the signals are blocked waits for the next
-// readSome(), at most one buffer of input later.
 int interruptStatus() { return requestedStatus; }
 
 }  // namespace kestrune::platform

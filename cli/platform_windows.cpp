@@ -232,6 +232,9 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// A blocked write to a pipe cannot be broken off here: blocks stay whole.
+std::size_t atomicWriteSize(int) { return 0; }
+
 const char* lastErrorText() {
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
@@ -249,6 +252,14 @@ const char* lastErrorText() {
 bool isTerminal(int fd) {
     DWORD mode = 0;
     return consoleMode(fd, mode);
+}
+
+std::optional<int> terminalColumns(int fd) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(handle, &info)) return std::nullopt;
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return columns > 0 ? std::optional<int>(columns) : std::nullopt;
 }
 
 std::optional<std::uint64_t> regularFileSize(int fd) {

@@ -1,6 +1,8 @@
 #include "progress_line.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <optional>
 
 #include "platform.h"
@@ -29,11 +31,19 @@ void ProgressLine::redraw(bool force) {
     lastDrawNs_ = now;
     const double seconds = static_cast<double>(now - startNs_) / 1e9;
     const double rate = seconds > 0 ? static_cast<double>(rows_) / seconds : 0.0;
-    char line[128];
-    const int length = std::snprintf(line, sizeof line, "\r%3llu%%  %llu rows  %.0f rows/s\033[K",
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, "%3llu%%  %llu rows  %.0f rows/s",
                                      static_cast<unsigned long long>(bytesDone_ * 100 / totalBytes_),
                                      static_cast<unsigned long long>(rows_), rate);
-    if (length > 0 && platform::writeAll(fd_, line, static_cast<std::size_t>(length))) shown_ = true;
+    if (length <= 0) return;
+    // Cut to the terminal's width, less the last column: a line that
+    // reached the edge would wrap, and the next redraw start below it.
+    std::size_t shown = static_cast<std::size_t>(length);
+    if (const std::optional<int> columns = platform::terminalColumns(fd_)) {
+        shown = std::min(shown, static_cast<std::size_t>(std::max(*columns - 1, 0)));
+    }
+    const std::string line = "\r" + std::string(text, shown) + "\033[K";
+    if (platform::writeAll(fd_, line.data(), line.size())) shown_ = true;
 }
 
 void ProgressLine::wipe() {

@@ -13,7 +13,7 @@ calendar (datetime), the history may run either way, and the line numbers
 of rows that must be refused go to stderr, one a line.
 """
 import sys
-from datetime import datetime, timedelta
+from datetime import date, datetime, timedelta
 
 
 def number_to_text(x):
@@ -130,7 +130,7 @@ def read_time(text):
 def period_of(period, day):
     """The key and the label of the period holding `day`."""
     if period == "day":
-        return day, None
+        return day, f"{day.year:04d}-{day.month:02d}-{day.day:02d}"
     if period == "week":
         sunday = day - timedelta(days=(day.weekday() + 1) % 7)
         year, week, _ = (sunday + timedelta(days=1)).isocalendar()
@@ -143,30 +143,65 @@ def period_of(period, day):
     return day.year, f"{day.year:04d}"
 
 
+JUDGING_ROWS, JUDGING_STEPS = 16384, 31
+
+
+def by_most(forward, backward, first, otherwise):
+    if forward != backward:
+        return 1 if forward > backward else -1
+    return first or otherwise
+
+
 def sessions(bars, day_start, has_time):
-    """The rows that are taken, oldest first, each with its day; the line
-    numbers of the others."""
-    taken, refused = [], []
-    last, direction = None, 0
+    """The rows that are taken, oldest first in time, each with its day;
+    the line numbers of the others. The order is the way most steps go
+    among the first rows: from day to day, and in time within a day."""
+    read, refused = [], []
     for line, fields in bars:
         day = read_date(fields[0])
-        seconds = read_time(fields[1]) if has_time and fields[1] else 0
+        seconds = read_time(fields[1]) if has_time else 0
         if day is None or seconds is None:
             refused.append(line)
+            read.append(None)
             continue
+        moment = datetime(day.year, day.month, day.day) + timedelta(seconds=seconds)
         if day_start and seconds >= day_start:
+            if day == date(9999, 12, 31):
+                refused.append(line)
+                read.append(None)
+                continue
             day += timedelta(days=1)
-        if last is not None and day != last:
-            step = 1 if day > last else -1
-            direction = direction or step
-            if step != direction:
+        read.append((line, day, moment, fields))
+    steps = {"days": [0, 0, 0], "times": [0, 0, 0]}  # forward, backward, first
+    last = None
+    for count, row in enumerate(read, 1):
+        if row is not None:
+            if last is not None and (row[1] != last[1] or row[2] != last[2]):
+                kind = "days" if row[1] != last[1] else "times"
+                step = 1 if (row[1], row[2]) > (last[1], last[2]) else -1
+                steps[kind][0 if step > 0 else 1] += 1
+                steps[kind][2] = steps[kind][2] or step
+            last = row
+        if count >= JUDGING_ROWS or steps["days"][0] + steps["days"][1] >= JUDGING_STEPS:
+            break
+    days = by_most(*steps["days"], 1)
+    within = by_most(*steps["times"], days)
+    taken, last = [], None
+    for row in read:
+        if row is None:
+            continue
+        line, day, moment, fields = row
+        if last is not None:
+            if day != last[1] and (1 if day > last[1] else -1) != days:
                 refused.append(line)
                 continue
-        last = day
-        taken.append((day, fields))
-    if direction < 0:
-        taken.reverse()
-    return taken, refused
+            if day == last[1] and moment != last[2] and (1 if moment > last[2] else -1) != within:
+                refused.append(line)
+                continue
+        last = row
+        taken.append(row)
+    order = sorted(range(len(taken)), key=lambda i: (taken[i][2], i if within > 0 else -i))
+    return [(taken[i][1], taken[i][3]) for i in order], sorted(refused)
 
 
 def period_rows(method, forced, period, bars, day_start, has_time):

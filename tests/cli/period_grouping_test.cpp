@@ -23,18 +23,21 @@ struct Row {
     DayNumber session;
     Bar bar;
     std::string date, time;
+    std::int64_t moment = 0;
 };
 
-std::vector<Emitted> grouped(Period period, const std::vector<Row>& rows, std::vector<std::uint64_t>* refused = nullptr) {
+std::vector<Emitted> grouped(Period period, const std::vector<Row>& rows, Direction days = Direction::OldestFirst,
+                             std::optional<Direction> withinDays = std::nullopt) {
     std::vector<Emitted> out;
-    PeriodGrouping grouping(period, [&](const PeriodBar& p, std::optional<double> nextOpen) {
+    PeriodGrouping grouping(period, days, withinDays.value_or(days), [&](const PeriodBar& p, std::optional<double> nextOpen) {
         out.push_back({p.firstSession, p.bar, std::string(p.date.view()), std::string(p.time.view()), p.lineNumber,
                        nextOpen});
     });
     std::uint64_t line = 0;
     for (const Row& row : rows) {
         ++line;
-        if (!grouping.add({row.session, row.bar, row.date, row.time, line}) && refused) refused->push_back(line);
+        grouping.add({.session = row.session, .moment = row.moment, .bar = row.bar, .date = row.date, .time = row.time,
+                      .lineNumber = line});
     }
     grouping.finish();
     return out;
@@ -47,7 +50,7 @@ std::vector<Row> history(DayNumber first, int days) {
         for (int r = 0; r < 3; ++r) {
             const double base = 1.0 + 0.01 * ((d * 7 + r * 3) % 11);
             rows.push_back({first + d, {base, base + 0.001 * (r + 1) * ((d % 3) + 1), base - 0.002 * (r + 1), base + 0.0005},
-                            "d" + std::to_string(d), "t" + std::to_string(r)});
+                            "d" + std::to_string(d), "t" + std::to_string(r), (first + d) * 86400 + r * 3600});
         }
     }
     return rows;
@@ -85,13 +88,31 @@ void expectSame(const std::vector<Emitted>& got, const std::vector<Emitted>& exp
     }
 }
 
-TEST(PeriodGrouping, EitherOrderGivesThePeriodsOldestFirst) {
+// Each day's rows the other way round, the days as they were.
+std::vector<Row> daysReversed(const std::vector<Row>& rows) {
+    std::vector<Row> out;
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t start = end;
+        while (start > 0 && rows[start - 1].session == rows[end - 1].session) --start;
+        out.insert(out.end(), rows.begin() + static_cast<std::ptrdiff_t>(start), rows.begin() + static_cast<std::ptrdiff_t>(end));
+        end = start;
+    }
+    return out;
+}
+
+TEST(PeriodGrouping, EveryOrderGivesThePeriodsOldestFirst) {
     const std::vector<Row> rows = history(dayNumberOf({2023, 12, 20}), 120);
-    std::vector<Row> reversed(rows.rbegin(), rows.rend());
+    const std::vector<Row> reversed(rows.rbegin(), rows.rend());
+    const std::vector<Row> newestDaysOldestBars = daysReversed(rows);
+    const std::vector<Row> oldestDaysNewestBars = daysReversed(reversed);
     for (const Period period : {Period::Day, Period::Week, Period::Month, Period::Quarter, Period::Year}) {
         const std::vector<Emitted> expected = reckoned(period, rows);
         expectSame(grouped(period, rows), expected, "oldest first");
-        expectSame(grouped(period, reversed), expected, "newest first");
+        expectSame(grouped(period, reversed, Direction::NewestFirst), expected, "newest first");
+        expectSame(grouped(period, newestDaysOldestBars, Direction::NewestFirst, Direction::OldestFirst), expected,
+                   "days newest first, bars oldest first");
+        expectSame(grouped(period, oldestDaysNewestBars, Direction::OldestFirst, Direction::NewestFirst), expected,
+                   "days oldest first, bars newest first");
     }
 }
 
@@ -100,48 +121,11 @@ TEST(PeriodGrouping, FirstRowOfAPeriodGivesItsLineNumber) {
     const std::vector<Emitted> forward = grouped(Period::Day, rows);
     ASSERT_EQ(forward.size(), 3u);
     EXPECT_EQ(forward[1].lineNumber, 4u);
-    const std::vector<Emitted> backward = grouped(Period::Day, std::vector<Row>(rows.rbegin(), rows.rend()));
+    const std::vector<Emitted> backward =
+        grouped(Period::Day, std::vector<Row>(rows.rbegin(), rows.rend()), Direction::NewestFirst);
     ASSERT_EQ(backward.size(), 3u);
     EXPECT_EQ(backward[0].lineNumber, 9u);  // the oldest day's first row is read last
     EXPECT_EQ(backward[2].lineNumber, 3u);
-}
-
-TEST(PeriodGrouping, RowsAgainstTheOrderAreRefusedAndLeftOut) {
-    const DayNumber day = dayNumberOf({2024, 1, 8});
-    struct Case {
-        const char* what;
-        std::vector<DayNumber> sessions;
-        std::vector<std::uint64_t> refused;
-        std::size_t periods;
-    };
-    const Case cases[] = {
-        {"oldest first, one step back", {day, day, day + 1, day, day + 2}, {4}, 3},
-        {"newest first, one step forward", {day + 2, day + 1, day + 1, day + 3, day}, {4}, 3},
-        {"the first two days set the order", {day, day + 5, day + 1, day + 6}, {3}, 3},
-        {"repeated days are in order", {day, day, day, day}, {}, 1},
-    };
-    for (const Case& c : cases) {
-        std::vector<Row> rows;
-        for (const DayNumber session : c.sessions) rows.push_back({session, {1, 2, 0.5, 1.5}, "d", "t"});
-        std::vector<std::uint64_t> refused;
-        EXPECT_EQ(grouped(Period::Day, rows, &refused).size(), c.periods) << c.what;
-        EXPECT_EQ(refused, c.refused) << c.what;
-    }
-}
-
-TEST(PeriodGrouping, RefusedRowsTakeNoPart) {
-    const DayNumber day = dayNumberOf({2024, 1, 8});
-    const std::vector<Row> rows = {
-        {day, {1.0, 1.2, 0.9, 1.1}, "a", ""},
-        {day + 1, {1.1, 1.3, 1.0, 1.2}, "b", ""},
-        {day, {5.0, 9.0, 0.1, 7.0}, "late", ""},
-        {day + 1, {1.2, 1.25, 1.05, 1.22}, "b", ""},
-    };
-    const std::vector<Emitted> out = grouped(Period::Week, rows);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].bar.high, 1.3);
-    EXPECT_EQ(out[0].bar.low, 0.9);
-    EXPECT_EQ(out[0].bar.close, 1.22);
 }
 
 TEST(PeriodGrouping, NothingInNothingOut) { EXPECT_TRUE(grouped(Period::Month, {}).empty()); }

@@ -36,11 +36,13 @@ TEST(Periods, LabelsNameTheirPeriod) {
         {Period::Quarter, {2024, 12, 31}, "2024-Q4"},
         {Period::Year, {2024, 7, 4}, "2024"},
         {Period::Year, {1, 1, 1}, "0001"},
+        {Period::Day, {2004, 1, 6}, "2004-01-06"},
+        {Period::Day, {9999, 12, 31}, "9999-12-31"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(labelOf(c.period, c.date), c.label) << c.label;
     }
-    EXPECT_FALSE(periodHasLabel(Period::Day));
+    EXPECT_TRUE(periodHasLabel(Period::Day));
     EXPECT_FALSE(periodHasLabel(Period::Bar));
     EXPECT_TRUE(periodHasLabel(Period::Week));
 }
@@ -76,6 +78,33 @@ TEST(Periods, NamesOfPeriods) {
     EXPECT_EQ(periodFromName("year"), Period::Year);
     EXPECT_EQ(periodFromName("Week"), std::nullopt);
     EXPECT_EQ(periodFromName(""), std::nullopt);
+}
+
+// A history that stops before its period's last weekday stops inside it.
+TEST(Periods, LastPeriodIsIncompleteBeforeItsLastWeekday) {
+    struct Case {
+        Period period;
+        CivilDate lastSession;
+        bool inside;
+    };
+    const Case cases[] = {
+        {Period::Week, {2024, 1, 17}, true},    // Wednesday
+        {Period::Week, {2024, 1, 19}, false},   // Friday
+        {Period::Week, {2024, 1, 20}, false},   // Saturday
+        {Period::Week, {2024, 1, 14}, true},    // the Sunday that opens the week
+        {Period::Month, {2024, 3, 28}, true},
+        {Period::Month, {2024, 3, 29}, false},  // the last weekday of March 2024, a Friday
+        {Period::Quarter, {2024, 6, 27}, true},
+        {Period::Quarter, {2024, 6, 28}, false},
+        {Period::Year, {2024, 12, 30}, true},
+        {Period::Year, {2024, 12, 31}, false},
+        {Period::Day, {2024, 1, 17}, false},
+        {Period::Week, {9999, 12, 29}, true},   // its Saturday would be past the last date
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(endsInsidePeriod(c.period, dayNumberOf(c.lastSession)), c.inside)
+            << c.lastSession.year << '-' << c.lastSession.month << '-' << c.lastSession.day;
+    }
 }
 
 }  // namespace

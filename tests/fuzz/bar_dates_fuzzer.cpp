@@ -65,11 +65,12 @@ void checkTime(std::string_view text) {
     if (s == 0) require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m)) == seconds, "HH:MM reads back");
 }
 
-// Rows of three bytes: a step of the day (-2 to +5), a high and a low.
-void checkGrouping(std::string_view bytes, Period period) {
+// Rows of three bytes in the history's order: a step of the day (0 to 3),
+// a high and a low.
+void checkGrouping(std::string_view bytes, Period period, Direction direction) {
     std::optional<std::int32_t> lastKey;
     std::size_t periods = 0, taken = 0;
-    PeriodGrouping grouping(period, [&](const PeriodBar& bar, std::optional<double>) {
+    PeriodGrouping grouping(period, direction, direction, [&](const PeriodBar& bar, std::optional<double>) {
         const std::int32_t key = periodKey(period, bar.firstSession);
         require(!lastKey || key > *lastKey, "periods come out oldest first, once each");
         require(bar.bar.high >= bar.bar.low, "a period's high is not below its low");
@@ -78,10 +79,14 @@ void checkGrouping(std::string_view bytes, Period period) {
     });
     DayNumber day = dayNumberOf({2024, 1, 1});
     for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
-        day += static_cast<unsigned char>(bytes[i]) % 8 - 2;
+        const int step = static_cast<unsigned char>(bytes[i]) % 4;
+        day += direction == Direction::OldestFirst ? step : -step;
+        const std::int64_t moment =
+            std::int64_t{day} * 86400 + (direction == Direction::OldestFirst ? 1 : -1) * static_cast<std::int64_t>(i);
         const double a = static_cast<unsigned char>(bytes[i + 1]), b = static_cast<unsigned char>(bytes[i + 2]);
         const Bar bar{.open = a, .high = a > b ? a : b, .low = a > b ? b : a, .close = b};
-        taken += grouping.add({.session = day, .bar = bar, .date = "d", .time = "", .lineNumber = i});
+        grouping.add({.session = day, .moment = moment, .bar = bar, .date = "d", .time = "", .lineNumber = i});
+        ++taken;
     }
     grouping.finish();
     require(periods <= taken && (taken == 0) == (periods == 0), "every row taken is in one period");
@@ -105,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             start = i + 1;
         }
     }
-    checkGrouping(bytes, static_cast<Period>(1 + (size % 5)));
+    checkGrouping(bytes, static_cast<Period>(1 + (size % 5)), Direction::OldestFirst);
+    checkGrouping(bytes, static_cast<Period>(1 + (size % 5)), Direction::NewestFirst);
     return 0;
 }

@@ -17,6 +17,11 @@
 //   spaces and tabs, or an empty quoted field, once a CR at its end is
 //   dropped), or the header, or gives one output row, or is reported. At
 //   most one line, the first that is not blank, is taken as a header.
+//   (Where the input holds a quote, a record may span lines: then no more
+//   rows and reports than lines.)
+// - no output row has a date that is not a whole field of an input
+//   record, the records split by RFC 4180 here: never a row from inside a
+//   quoted field.
 // With a period, every line not blank, the header or reported is grouped
 // into a row instead: there are at most as many rows as such lines, each
 // row's date and time read as the first row of its period, the periods
@@ -24,6 +29,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +43,7 @@
 
 #include "bar_dates.h"
 #include "csv_batch.h"
+#include "csv_fields.h"
 #include "periods.h"
 #include "pivot_methods.h"
 
@@ -149,6 +156,10 @@ std::set<std::uint64_t> reportedLines(std::string_view errors, int status, std::
     std::set<std::uint64_t> reported;
     require(errors.empty() || errors.back() == '\n', "stderr: whole lines");
     for (const std::string_view message : linesOf(errors)) {
+        if (message.starts_with("kestrune-levels: the last period, ")) {
+            require(status != 2 && message.ends_with(", is not complete"), "stderr: the note of an incomplete period");
+            continue;
+        }
         if (message.starts_with("kestrune-levels: ")) {
             require(status == 2, "stderr: a message of its own only with status 2");
             continue;
@@ -165,6 +176,47 @@ std::set<std::uint64_t> reportedLines(std::string_view errors, int status, std::
         if (!message.substr(at).starts_with(": no row: ")) anyBadRow = true;
     }
     return reported;
+}
+
+// Every field of every record of the input, split here one character at
+// a time: a quoted field may hold delimiters and line breaks.
+std::set<std::string> inputFields(std::string_view text, char delimiter) {
+    std::set<std::string> fields;
+    const auto blank = [delimiter](char c) { return (c == ' ' || c == '\t') && c != delimiter; };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && blank(text[at])) ++at;
+        std::string field;
+        bool bad = false;
+        if (at < text.size() && text[at] == '"') {
+            for (++at; at < text.size(); ++at) {
+                if (text[at] == '"') {
+                    if (at + 1 < text.size() && text[at + 1] == '"') {
+                        field += '"';
+                        ++at;
+                        continue;
+                    }
+                    break;
+                }
+                field += text[at];
+            }
+            ++at;
+            while (at < text.size() && blank(text[at])) ++at;
+            if (at < text.size() && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+            bad = at < text.size() && text[at] != delimiter && text[at] != '\n';
+        } else {
+            while (at < text.size() && text[at] != delimiter && text[at] != '\n') field += text[at++];
+            if (!field.empty() && field.back() == '\r' && (at >= text.size() || text[at] == '\n')) field.pop_back();
+            while (!field.empty() && blank(field.back())) field.pop_back();
+        }
+        if (bad) {
+            while (at < text.size() && text[at] != '\n') ++at;
+        } else {
+            fields.insert(field);
+        }
+        ++at;  // past the delimiter or the line end
+    }
+    return fields;
 }
 
 // Rows of periods: dates and times as a period's first row has them, and
@@ -212,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const MemoryFile inputFile, outputFile, errorFile;
     const int out = outputFile.holding({}), err = errorFile.holding({});
     const int status = runCsvBatchOn(
-        options, {.input = inputFile.holding(input), .output = out, .errors = err, .maxLineLength = maxLineLength});
+        options, {.input = inputFile.holding(input), .output = out, .errors = err, .maxRecordLength = maxLineLength});
     const std::string output = contents(out), errors = contents(err);
 
     require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2");
@@ -223,23 +275,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::vector<std::string>> records = csvRecords(output);
     if (!records.empty()) checkHeader(records.front(), options);
     for (const auto& record : records) require(record.size() == records.front().size(), "csv: the header's fields");
+    // (A line past the limit is skipped unread: where it stands inside
+    // quotes, the split here cannot follow.)
+    const bool anyTooLong = std::any_of(lines.begin(), lines.end(),
+                                        [&](std::string_view line) { return line.size() > maxLineLength; });
+    if (records.size() > 1 && records.front().front() == "date" && !anyTooLong) {
+        std::string_view firstLine;
+        // The delimiter is guessed from the first line read that is not blank.
+        for (const std::string_view line : linesOf(input)) {
+            if (line.size() <= maxLineLength && !isBlank(line)) {
+                firstLine = line;
+                break;
+            }
+        }
+        const std::set<std::string> fields = inputFields(input, guessDelimiter(firstLine));
+        for (std::size_t i = 1; i < records.size(); ++i) {
+            require(fields.contains(records[i].front()), "every row's date is a field of the input");
+        }
+    }
     if (status == 2) return 0;  // unreadable, or a needed column missing
 
     require(status == (anyBadRow ? 1 : 0), "status 1 exactly when a row was bad");
     std::size_t blank = 0;
+    const bool anyQuote = input.find('"') != std::string_view::npos;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (reported.contains(i + 1)) continue;
-        require(lines[i].size() <= maxLineLength, "a line past the limit is reported");
+        require(anyQuote || lines[i].size() <= maxLineLength, "a line past the limit is reported");
         blank += isBlank(lines[i]);
     }
     const std::size_t rows = records.empty() ? 0 : records.size() - 1;
-    require(!records.empty() || blank + reported.size() == lines.size(), "a header once a line is read");
+    require(!records.empty() || anyQuote || blank + reported.size() == lines.size(), "a header once a line is read");
     if (options.period != Period::Bar) {
-        require(blank + reported.size() + rows <= lines.size(), "no more periods than rows grouped");
+        require(anyQuote || blank + reported.size() + rows <= lines.size(), "no more periods than rows grouped");
         if (!records.empty()) checkPeriodRows(records, options);
         return 0;
     }
     const std::size_t accounted = blank + reported.size() + rows;
-    require(accounted <= lines.size() && lines.size() - accounted <= 1, "every line one row, report or blank");
+    require(anyQuote || (accounted <= lines.size() && lines.size() - accounted <= 1),
+            "every line one row, report or blank");
     return 0;
 }

@@ -6,6 +6,7 @@ with the close on the pivot.
 
 Usage: make_bars.py BARS SEED"""
 import random
+from datetime import date, timedelta
 import sys
 
 
@@ -13,6 +14,7 @@ def main():
     bars, seed = int(sys.argv[1]), int(sys.argv[2])
     rng = random.Random(seed)
     out = sys.stdout
+    first = date(1990, 1, 1)
     for day in range(bars):
         scale = rng.choice((1.1, 0.65, 109.0, 2030.0, 0.0091))
         decimals = rng.choice((2, 3, 4, 5))
@@ -24,8 +26,8 @@ def main():
             close = f"{(float(texts[1]) + float(texts[2])) / 2:.{decimals}f}"
         else:
             close = f"{rng.uniform(low, high):.{decimals}f}"
-        year, rest = 1990 + day // 372, day % 372
-        out.write(f"{year}.{rest // 31 + 1:02d}.{rest % 31 + 1:02d},00:00,{texts[0]},{texts[1]},{texts[2]},"
+        when = first + timedelta(days=day)
+        out.write(f"{when:%Y.%m.%d},00:00,{texts[0]},{texts[1]},{texts[2]},"
                   f"{close},{rng.randint(100, 99999)}\n")
 
 

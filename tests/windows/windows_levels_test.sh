@@ -96,10 +96,11 @@ for period in day week month quarter year; do
     expect_status "--period $period" 0
 done
 same "--period day --day-start 17:00" /dev/null --csv "$fixtures/hourly.csv" --period day --day-start 17:00
-# The generated bars have days such as 1990.02.30, refused here.
 tac bars.csv >newest_first.csv
 same "--period month, newest first" /dev/null --csv newest_first.csv --period month --method demark
-expect_status "--period month, newest first" 1
+expect_status "--period month, newest first" 0
+same "--period day, refused rows" /dev/null --csv "$fixtures/period_bad_rows.csv" --period day
+expect_status "--period day, refused rows" 1
 same "--period refused rows" /dev/null --csv "$fixtures/period_bad_rows.csv" --period day
 expect_status "--period refused rows" 1
 
@@ -180,7 +181,11 @@ interrupted_run() {  # name, program...
     cmp -s fed_expected.out "$name.out" ||
         fail "Ctrl-C on $name: the rows written are not those of the bars read: $(wc -l <"$name.out") lines"
 }
-interrupted_run linux "$linux"
+# A background job of a script starts with SIGINT ignored, which the Linux
+# program keeps ignored: it is started with SIGINT at its default.
+interrupted_run linux python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])' "$linux"
 interrupted_run windows wine "$windows"
 
 if [ "$failures" -eq 0 ]; then echo "kestrune-levels.exe under Wine: $checks comparisons with the Linux build passed"; fi

@@ -1,0 +1,67 @@
+// Which field of a record holds which value: from the header's names, or
+// the trading terminal's export layout date,time,open,high,low,close,volume
+// when the first record is a row.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kestrune {
+
+enum Price : std::size_t { Open, High, Low, Close, kPriceCount };
+inline constexpr std::array<std::string_view, kPriceCount> kPriceColumnNames = {"open", "high", "low", "close"};
+
+struct Columns {
+    int date = -1;
+    int time = -1;
+    std::array<int, kPriceCount> prices{-1, -1, -1, -1};
+    int count = 0;  // fields a row needs
+};
+
+// The terminal's export layout.
+Columns terminalColumns();
+
+// What the first record of a file is: a header, when one of its fields
+// names a column (date, time, open, high, low or close) however odd the
+// others; else a row in the terminal's layout, when it has a date or a
+// price where that layout has them, or a field whose quotes are wrong (a
+// bad row); else neither.
+struct FirstRecord {
+    enum class Kind { Header, Row, Neither } kind;
+    Columns columns;
+};
+FirstRecord readFirstRecord(std::string_view record, char delimiter);
+
+// The texts of one row, by what they hold.
+struct RowFields {
+    std::string_view date, time;
+    std::array<std::string_view, kPriceCount> prices;
+};
+
+// Where the fields a row needs go, in field order; the rest are passed by.
+class FieldSlots {
+public:
+    FieldSlots() = default;
+    FieldSlots(const Columns& columns, RowFields& fields);
+
+    // Takes the field at `index` if it is wanted; false once every wanted
+    // field is taken. Fields come in order, from the start of each row.
+    bool take(int index, std::string_view field) {
+        if (index == slots_[next_].first) {
+            *slots_[next_].second = field;
+            ++next_;
+        }
+        return next_ < size_;
+    }
+    void startRow() { next_ = 0; }
+
+private:
+    std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};
+    std::size_t size_ = 0;
+    std::size_t next_ = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,179 @@
+// The fields of one CSV record. A field may be quoted as RFC 4180 has it,
+// and then holds the delimiter, line breaks and doubled quotes, each pair
+// standing for one; a quote inside an unquoted field is data. Blanks
+// (spaces and tabs that are not the delimiter) around a field are dropped.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "byte_words.h"
+
+namespace kestrune {
+
+// What is wrong with the quotes of a record, if anything.
+enum class Quoting { Sound, NotClosed, TextAfterClosing };
+
+std::string_view quotingProblem(Quoting quoting);
+
+// Nothing but spaces and tabs, or an empty quoted field: a line to skip.
+bool isBlankLine(std::string_view line);
+
+// Comma, semicolon or tab: the one a header or first row holds most of,
+// outside quoted fields; a comma on a tie with it.
+char guessDelimiter(std::string_view line);
+
+// Where a record stands after `text`, read from a field's start: in a
+// quoted field that is still open, or not. The record reader uses it to
+// tell whether a line break lies inside a field.
+struct QuoteScan {
+    std::size_t at = 0;  // how far the text has been read
+    bool inQuotes = false;
+};
+QuoteScan scanQuotes(std::string_view text, char delimiter, QuoteScan from);
+
+namespace fields_detail {
+
+inline bool needsTrimming(std::string_view field) {
+    if (field.empty()) return false;
+    const auto special = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
+    return special(field.front()) || special(field.back());
+}
+
+inline std::string_view trimmed(std::string_view field) {
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+    return field;
+}
+
+inline bool opensWithQuote(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(" \t");
+    return first != std::string_view::npos && field[first] == '"';
+}
+
+// Bit i set where line[i] is `wanted`, for a line of up to 64 bytes; eight
+// bytes at a time, each word's high bits gathered into one byte by a
+// multiplication whose partial products never overlap.
+inline std::uint64_t bytePositions(std::string_view line, char wanted) {
+    const std::uint64_t pattern = kEachByte * static_cast<unsigned char>(wanted);
+    const auto positionsInWord = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + at, sizeof word);
+        return (((zeroBytes(word ^ pattern) >> 7) * 0x0102040810204080u) >> 56) << at;
+    };
+    std::uint64_t positions = 0;
+    if (std::endian::native == std::endian::little && line.size() >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= line.size(); i += 8) positions |= positionsInWord(i);
+        // The last eight bytes, overlapping the words before.
+        if (i < line.size()) positions |= positionsInWord(line.size() - 8);
+        return positions;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) positions |= std::uint64_t{line[i] == wanted} << i;
+    return positions;
+}
+
+// Splits the rest of a record from the field at `index`, which starts at
+// `at`, quotes and all. A quoted field's text is copied to `unquoted`,
+// which is given room for the whole record first, so that every field's
+// view stays valid until the next record. With `lenient` (for a header), a
+// field with text after its closing quote is taken as written, up to the
+// next delimiter.
+template <typename Visit>
+Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                           std::size_t index, std::size_t at, bool lenient) {
+    unquoted.clear();
+    unquoted.reserve(line.size());
+    const auto blank = [delimiter](char c) { return (c == ' ' || c == '\t') && c != delimiter; };
+    const auto skipBlanks = [&](std::size_t from) {
+        while (from < line.size() && blank(line[from])) ++from;
+        return from;
+    };
+    for (;; ++index) {
+        at = skipBlanks(at);
+        const std::size_t fieldStart = at;
+        std::string_view field;
+        if (at < line.size() && line[at] == '"') {
+            const std::size_t start = unquoted.size();
+            for (++at;; at += 2) {
+                const std::size_t quote = line.find('"', at);
+                if (quote == std::string_view::npos) return Quoting::NotClosed;
+                unquoted.append(line.substr(at, quote - at));
+                at = quote;
+                if (at + 1 >= line.size() || line[at + 1] != '"') break;
+                unquoted.push_back('"');
+            }
+            field = std::string_view(unquoted).substr(start);
+            at = skipBlanks(at + 1);
+            if (at < line.size() && line[at] != delimiter) {
+                if (!lenient) return Quoting::TextAfterClosing;
+                at = std::min(line.find(delimiter, at), line.size());
+                field = trimmed(line.substr(fieldStart, at - fieldStart));
+            }
+        } else {
+            const std::size_t end = std::min(line.find(delimiter, at), line.size());
+            field = line.substr(at, end - at);
+            while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+            at = end;
+        }
+        if (!visit(static_cast<int>(index), field) || at >= line.size()) return Quoting::Sound;
+        ++at;  // past the delimiter
+    }
+}
+
+}  // namespace fields_detail
+
+// Calls `visit(index, field)` for each field of `record` until it returns
+// false. Up to the first field that opens with a quote, the fields are the
+// text between the delimiters; from there on, the quotes decide (through
+// `unquoted`, whose text the views point into).
+template <typename Visit>
+Quoting forEachField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                     bool lenient = false) {
+    using namespace fields_detail;
+    std::optional<std::pair<int, std::size_t>> quotedFrom;  // index and start
+    const auto visitField = [&](int index, std::size_t start, std::size_t end) {
+        std::string_view field(line.data() + start, end - start);
+        if (needsTrimming(field)) {
+            if (opensWithQuote(field)) {
+                quotedFrom.emplace(index, start);
+                return false;
+            }
+            field = trimmed(field);
+        }
+        return visit(index, field);
+    };
+    const auto splitAtDelimiters = [&] {
+        if (line.size() <= 64) {
+            std::uint64_t delimiters = bytePositions(line, delimiter);
+            for (int index = 0, start = 0;; ++index) {
+                const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
+                if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
+                    delimiters == 0) {
+                    return;
+                }
+                delimiters &= delimiters - 1;
+                start = end + 1;
+            }
+        }
+        for (std::size_t index = 0, start = 0;; ++index) {
+            const std::size_t found = line.find(delimiter, start);
+            const std::size_t end = found == std::string_view::npos ? line.size() : found;
+            if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
+            start = end + 1;
+        }
+    };
+    splitAtDelimiters();
+    if (!quotedFrom) return Quoting::Sound;
+    return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
+                              quotedFrom->second, lenient);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,74 @@
+#include "csv_records.h"
+
+#include <cstring>
+
+#include "csv_fields.h"
+
+namespace kestrune {
+
+RecordReader::Status RecordReader::next(std::string_view& record) {
+    std::string_view line;
+    spanned_ = false;
+    const LineReader::Status status = lines_.next(line);
+    firstLine_ = lines_.lineNumber();
+    switch (status) {
+        case LineReader::Status::Line: break;
+        case LineReader::Status::TooLong: return Status::TooLong;
+        case LineReader::Status::End: return Status::End;
+        case LineReader::Status::Error: return Status::Error;
+        case LineReader::Status::Interrupted: return Status::Interrupted;
+    }
+    record = line;
+    if (!delimiter_) {
+        if (isBlankLine(line)) return Status::Record;
+        delimiter_ = guessDelimiter(line);
+    }
+    // Most lines: no quote at all.
+    if (std::memchr(line.data(), '"', line.size()) == nullptr) return Status::Record;
+    if (!scanQuotes(line, *delimiter_, {}).inQuotes) return Status::Record;
+    return continueQuoted(line, record);
+}
+
+// The lines after one that ends inside a quoted field, up to the line
+// where that field closes.
+RecordReader::Status RecordReader::continueQuoted(std::string_view firstLine, std::string_view& record) {
+    joined_.assign(firstLine);
+    QuoteScan scan{joined_.size(), true};
+    bool tooLong = false;
+    for (;;) {
+        const std::string_view lineEnd = lines_.lastLineEndedWithCr() ? "\r\n" : "\n";
+        std::string_view line;
+        const LineReader::Status status = lines_.next(line);
+        if (status == LineReader::Status::Interrupted) return Status::Interrupted;
+        if (status == LineReader::Status::End || status == LineReader::Status::Error) {
+            // Never closed: the whole rest is one bad record.
+            if (tooLong) return Status::TooLong;
+            record = joined_;
+            return Status::Record;
+        }
+        spanned_ = true;
+        // A line too long to be read is taken as more of the open field:
+        // its quotes are not known.
+        if (status == LineReader::Status::TooLong) {
+            tooLong = true;
+            joined_.clear();
+            continue;
+        }
+        if (!tooLong && joined_.size() + lineEnd.size() + line.size() > maxLength_) {
+            tooLong = true;
+            joined_.clear();
+        }
+        if (tooLong) {
+            scan = scanQuotes(line, *delimiter_, {0, true});
+        } else {
+            joined_.append(lineEnd).append(line);
+            scan = scanQuotes(joined_, *delimiter_, scan);
+        }
+        if (scan.inQuotes) continue;
+        if (tooLong) return Status::TooLong;
+        record = joined_;
+        return Status::Record;
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,298 @@
+#include "level_rows.h"
+
+#include <array>
+#include <cstring>
+
+#include "row_values.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Two texts of at most 16 characters alike, by two words each.
+bool sameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() < 8 || a.size() > 16) return a == b;
+    std::array<std::uint64_t, 4> words;
+    std::memcpy(&words[0], a.data(), 8);
+    std::memcpy(&words[1], a.data() + a.size() - 8, 8);
+    std::memcpy(&words[2], b.data(), 8);
+    std::memcpy(&words[3], b.data() + b.size() - 8, 8);
+    return words[0] == words[2] && words[1] == words[3];
+}
+
+std::string_view directionWords(Direction direction) {
+    return direction == Direction::OldestFirst ? "oldest first" : "newest first";
+}
+
+// The way most steps went; on a tie, the first step's.
+Direction byMost(std::size_t forward, std::size_t backward, std::optional<Direction> first, Direction otherwise) {
+    if (forward != backward) return forward > backward ? Direction::OldestFirst : Direction::NewestFirst;
+    return first.value_or(otherwise);
+}
+
+}  // namespace
+
+LevelRows::LevelRows(const BatchOptions& options, const Columns& columns, CsvOutput& output, Reports& reports)
+    : options_(options),
+      columns_(columns),
+      output_(output),
+      reports_(reports),
+      needsOpen_(methodNeedsOpen(options.method)),
+      ordered_(options.period != Period::Bar || (options.method == Method::Woodie && columns.date >= 0)),
+      periods_(options.period != Period::Bar) {
+    judged_ = !ordered_;
+}
+
+void LevelRows::bad(std::uint64_t lineNumber, std::string_view reason) {
+    ++badRows_;
+    reports_.aboutLine(lineNumber, reason);
+}
+
+void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
+    if (!ordered_) {
+        Bar bar;
+        if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
+            bad(lineNumber, reason_);
+            gap();
+        } else if (options_.method == Method::Woodie) {
+            woodieRow(lineNumber, fields.date, fields.time, bar);
+        } else {
+            write(fields.date, fields.time, {}, bar, lineNumber);
+        }
+        return;
+    }
+    RowTime time;
+    Bar bar;
+    if (!readTimed(fields, lineNumber, time, bar)) {
+        if (judged_) {
+            gap();
+        } else {
+            holdGap(lineNumber);
+        }
+        return;
+    }
+    if (judged_) {
+        inOrder(time, bar, fields.date, fields.time, lineNumber);
+        return;
+    }
+    TimedRow row;
+    row.when = time;
+    row.bar = bar;
+    row.lineNumber = lineNumber;
+    row.date.assign(fields.date);
+    row.time.assign(fields.time);
+    hold(row);
+}
+
+void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
+    bad(lineNumber, reason);
+    if (judged_) {
+        gap();
+    } else {
+        holdGap(lineNumber);
+    }
+}
+
+// The day a row counts toward: its date, or the next day from the day's
+// start on. False, reported, when the date, the time or a price cannot be
+// read.
+bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar) {
+    if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
+        lastDate_ = readDate(fields.date);
+        if (!lastDate_) {
+            bad(lineNumber, dateProblem(fields.date));
+            return false;
+        }
+        lastDateText_.assign(fields.date);
+    }
+    int seconds = 0;
+    if (columns_.time >= 0 && !readTimeOfDay(fields.time, seconds)) {
+        bad(lineNumber, timeProblem(fields.time));
+        return false;
+    }
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
+    time.day = *lastDate_;
+    time.session = *lastDate_ + countsTowardNext;
+    time.moment = time.day * kSecondsPerDay + seconds;
+    if (time.session > kLastDay) {
+        bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
+                            " counts toward a day after 9999-12-31"));
+        return false;
+    }
+    if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
+        bad(lineNumber, reason_);
+        return false;
+    }
+    return true;
+}
+
+void LevelRows::holdGap(std::uint64_t lineNumber) {
+    TimedRow row;
+    row.lineNumber = lineNumber;
+    row.gap = true;
+    hold(row);
+}
+
+// Until the order is judged: each step from one row to the next is a vote.
+void LevelRows::hold(const TimedRow& row) {
+    held_.push_back(row);
+    if (!row.gap) {
+        if (lastHeld_) {
+            const std::int64_t from = orderKey(*lastHeld_), to = orderKey(row.when);
+            if (from != to) {
+                const Direction step = to > from ? Direction::OldestFirst : Direction::NewestFirst;
+                (step == Direction::OldestFirst ? forwardDays_ : backwardDays_) += 1;
+                if (!firstDayStep_) firstDayStep_ = step;
+            } else if (lastHeld_->moment != row.when.moment) {
+                const Direction step =
+                    row.when.moment > lastHeld_->moment ? Direction::OldestFirst : Direction::NewestFirst;
+                (step == Direction::OldestFirst ? forwardTimes_ : backwardTimes_) += 1;
+                if (!firstTimeStep_) firstTimeStep_ = step;
+            }
+        }
+        lastHeld_ = row.when;
+    }
+    if (held_.size() >= kJudgingRows || forwardDays_ + backwardDays_ >= kJudgingSteps) judge();
+}
+
+void LevelRows::judge() {
+    judged_ = true;
+    days_ = byMost(forwardDays_, backwardDays_, firstDayStep_, Direction::OldestFirst);
+    withinDays_ = byMost(forwardTimes_, backwardTimes_, firstTimeStep_, days_);
+    if (periods_) {
+        grouping_.emplace(options_.period, days_, withinDays_,
+                          [this](const PeriodBar& period, std::optional<double> nextOpen) {
+                              writePeriodRow(period, nextOpen);
+                          });
+    }
+    std::vector<TimedRow> held;
+    held.swap(held_);
+    for (const TimedRow& row : held) {
+        if (row.gap) {
+            gap();
+        } else {
+            inOrder(row.when, row.bar, row.date.view(), row.time.view(), row.lineNumber);
+        }
+    }
+}
+
+void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                        std::uint64_t lineNumber) {
+    if (lastTaken_) {
+        const RowTime& last = *lastTaken_;
+        if (orderKey(time) != orderKey(last)) {
+            const Direction step = orderKey(time) > orderKey(last) ? Direction::OldestFirst : Direction::NewestFirst;
+            if (step != days_) {
+                const std::string what = time.day != last.day ? quotedText(date)
+                                                              : quotedText(std::string(date).append(" ").append(timeText));
+                bad(lineNumber, std::string(what).append(" is out of order: the history runs ").append(directionWords(days_)));
+                gap();
+                return;
+            }
+        } else if (time.moment != last.moment) {
+            const Direction step = time.moment > last.moment ? Direction::OldestFirst : Direction::NewestFirst;
+            if (step != withinDays_) {
+                bad(lineNumber, quotedText(std::string(date).append(" ").append(timeText))
+                                    .append(" is out of order: within a day the rows run ")
+                                    .append(directionWords(withinDays_)));
+                gap();
+                return;
+            }
+        }
+    }
+    lastTaken_ = time;
+    if (grouping_) {
+        grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
+                        .lineNumber = lineNumber});
+        ++rowsGrouped_;
+        return;
+    }
+    woodieRow(lineNumber, date, timeText, bar);
+}
+
+// A line that cannot be read still stands for a session: the bar before
+// it in time gets no Woodie row rather than the open of a later one.
+void LevelRows::gap() {
+    if (options_.method != Method::Woodie || periods_) return;
+    if (pending_) {
+        reports_.aboutLine(pending_->lineNumber, "no row: the bar that follows has no open price");
+        pending_.reset();
+    }
+    followingOpen_.reset();
+    anyTaken_ = true;
+}
+
+// Woodie levels are for the session that opens next: oldest first, each
+// bar's row waits for the following bar's open; newest first, that open
+// was read just before.
+void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar) {
+    if (days_ == Direction::NewestFirst) {
+        if (followingOpen_) {
+            Bar levelsBar = bar;
+            levelsBar.open = *followingOpen_;
+            write(date, time, {}, levelsBar, lineNumber);
+        } else {
+            reports_.aboutLine(lineNumber, anyTaken_ ? "no row: the bar that follows has no open price"
+                                                     : "no row: woodie levels need the open of the bar that follows");
+        }
+        followingOpen_ = bar.open;
+        anyTaken_ = true;
+        return;
+    }
+    if (pending_) {
+        Bar levelsBar = pending_->bar;
+        levelsBar.open = bar.open;
+        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber);
+    } else {
+        pending_ = Pending{};
+    }
+    pending_->lineNumber = lineNumber;
+    pending_->date.assign(date);
+    pending_->time.assign(time);
+    pending_->bar = bar;
+}
+
+bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
+                      std::uint64_t lineNumber) {
+    switch (output_.writeRow(date, time, label, bar)) {
+        case CsvOutput::Row::Written: ++rowsWritten_; return true;
+        case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
+        case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); return false;
+    }
+    return false;
+}
+
+void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen) {
+    lastPeriod_ = period;
+    lastPeriodWritten_ = false;
+    Bar bar = period.bar;
+    if (options_.method == Method::Woodie) {
+        if (!nextOpen) {
+            reports_.aboutLine(period.lineNumber, "no row: woodie levels need the open of the period that follows");
+            return;
+        }
+        bar.open = *nextOpen;
+    }
+    std::array<char, kMaxPeriodLabelLength> label{};
+    const std::size_t labelLength = writePeriodLabel(options_.period, period.firstSession, label.data());
+    // Levels too large come from the period's largest price, its high.
+    lastPeriodWritten_ = write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine);
+}
+
+void LevelRows::finish() {
+    if (!judged_) judge();
+    if (grouping_) grouping_->finish();
+    if (pending_) {
+        reports_.aboutLine(pending_->lineNumber, "no row: woodie levels need the open of the bar that follows");
+        pending_.reset();
+    }
+    if (lastPeriod_ && lastPeriodWritten_ && endsInsidePeriod(options_.period, lastPeriod_->lastSession)) {
+        std::array<char, kMaxPeriodLabelLength> label{};
+        const std::size_t length = writePeriodLabel(options_.period, lastPeriod_->firstSession, label.data());
+        reports_.say(std::string("the last period, ").append(label.data(), length).append(", is not complete"));
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,118 @@
+// From the rows of a price history to rows of levels: one per bar, or one
+// per period. Knows the history's order, where it matters (periods, and
+// Woodie, whose levels take the open of the session that follows): it is
+// judged from the first rows, held back until then, by the way most of
+// their steps from one day to the next go; within a day, by the way most
+// of their steps in time go (days newest first with each day's bars oldest
+// first is an order too). A row against that order is a bad row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_batch.h"
+#include "csv_columns.h"
+#include "csv_output.h"
+#include "period_grouping.h"
+#include "reports.h"
+
+namespace kestrune {
+
+class LevelRows {
+public:
+    // The rows held back to judge the order: at most this many, or until
+    // this many steps from one day to another were seen.
+    static constexpr std::size_t kJudgingRows = 16384;
+    static constexpr std::size_t kJudgingSteps = 31;
+
+    LevelRows(const BatchOptions& options, const Columns& columns, CsvOutput& output, Reports& reports);
+
+    void row(const RowFields& fields, std::uint64_t lineNumber);
+    // A record that gave no row: reported, and for Woodie it still stands
+    // for a session.
+    void badRecord(std::uint64_t lineNumber, std::string_view reason);
+    void finish();
+
+    bool anyBad() const { return badRows_ > 0; }
+    // For the progress line: rows written, or with periods the rows grouped.
+    std::uint64_t rowsDone() const { return periods_ ? rowsGrouped_ : rowsWritten_; }
+
+private:
+    // What a row's date and time give.
+    struct RowTime {
+        DayNumber day = 0;  // its date
+        DayNumber session = 0;  // the day it counts toward
+        std::int64_t moment = 0;  // seconds since 1970-01-01 00:00
+    };
+
+    // A row whose date and time were read, kept while the order is judged.
+    struct TimedRow {
+        RowTime when;
+        Bar bar;
+        ShortText<kMaxDateTextLength> date;
+        ShortText<kMaxTimeTextLength> time;
+        std::uint64_t lineNumber = 0;
+        bool gap = false;  // a bad record, no row
+    };
+    struct Pending {
+        std::uint64_t lineNumber = 0;
+        std::string date, time;
+        Bar bar;
+    };
+
+    void bad(std::uint64_t lineNumber, std::string_view reason);
+    bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar);
+    void hold(const TimedRow& row);
+    void holdGap(std::uint64_t lineNumber);
+    void judge();
+    void inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                 std::uint64_t lineNumber);
+    void gap();
+    void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);
+    void writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen);
+    bool write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
+               std::uint64_t lineNumber);
+    std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
+
+    const BatchOptions& options_;
+    const Columns& columns_;
+    CsvOutput& output_;
+    Reports& reports_;
+    const bool needsOpen_;
+    // The order counts: dates and times are read, and checked.
+    const bool ordered_;
+    const bool periods_;
+    std::optional<PeriodGrouping> grouping_;
+
+    // Judging the order.
+    bool judged_ = false;
+    std::vector<TimedRow> held_;
+    std::optional<RowTime> lastHeld_;
+    std::size_t forwardDays_ = 0, backwardDays_ = 0, forwardTimes_ = 0, backwardTimes_ = 0;
+    std::optional<Direction> firstDayStep_, firstTimeStep_;
+    Direction days_ = Direction::OldestFirst;
+    Direction withinDays_ = Direction::OldestFirst;
+    std::optional<RowTime> lastTaken_;
+
+    // Woodie, one row a bar: oldest first, the bar waiting for the next
+    // one's open; newest first, the open of the bar read before.
+    std::optional<Pending> pending_;
+    std::optional<double> followingOpen_;
+    bool anyTaken_ = false;
+
+    // The last date text read, since rows of one day repeat it.
+    ShortText<kMaxDateTextLength> lastDateText_;
+    std::optional<DayNumber> lastDate_;
+    std::optional<PeriodBar> lastPeriod_;
+    bool lastPeriodWritten_ = false;
+    std::string reason_;
+    std::uint64_t badRows_ = 0;
+    std::uint64_t rowsWritten_ = 0;
+    std::uint64_t rowsGrouped_ = 0;
+};
+
+}  // namespace kestrune

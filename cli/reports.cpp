@@ -1,0 +1,98 @@
+#include "reports.h"
+
+#include <array>
+
+#include "platform.h"
+#include "progress_line.h"
+
+namespace kestrune {
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at text[at],
+// or 0 where the bytes there are a control character or not UTF-8.
+std::size_t printableLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80) return 0;
+        code = code << 6 | (byte(at + i) & 0x3Fu);
+    }
+    // Overlong forms, surrogates, past U+10FFFF, and the C1 controls.
+    constexpr std::array<std::uint32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    if (code >= 0x80 && code <= 0x9F) return 0;
+    return length;
+}
+
+void appendEscaped(std::string& out, unsigned char c) {
+    switch (c) {
+        case '\a': out += "\\a"; return;
+        case '\b': out += "\\b"; return;
+        case '\f': out += "\\f"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case '\t': out += "\\t"; return;
+        case '\v': out += "\\v"; return;
+        default: break;
+    }
+    out += '\\';
+    out += static_cast<char>('0' + (c >> 6));
+    out += static_cast<char>('0' + ((c >> 3) & 7));
+    out += static_cast<char>('0' + (c & 7));
+}
+
+}  // namespace
+
+std::string quotedText(std::string_view text) {
+    std::string out = "'";
+    bool escaping = false;  // inside $'...'
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = printableLength(text, at);
+        if (length == 0) {
+            if (!escaping) out += "'$'";
+            escaping = true;
+            appendEscaped(out, static_cast<unsigned char>(text[at]));
+            ++at;
+            continue;
+        }
+        if (escaping) out += "''";
+        escaping = false;
+        if (text[at] == '\'') {
+            out += "'\\''";
+        } else {
+            out.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    out += '\'';
+    return out;
+}
+
+void Reports::write(std::optional<std::uint64_t> line, std::string_view words) {
+    std::string text = line ? std::to_string(*line).append(": ") : std::string("kestrune-levels: ");
+    text.append(words).push_back('\n');
+    if (progress_) {
+        progress_->message(text);
+        return;
+    }
+    // Nothing is left to tell of a failing stderr.
+    platform::writeAll(fd_, text.data(), text.size());
+}
+
+}  // namespace kestrune

@@ -1,0 +1,41 @@
+// What kestrune-levels tells its user on stderr. Every report goes out
+// through Reports::write(): the program's own messages as
+// "kestrune-levels: WORDS", reports about a line of the input as
+// "LINE: WORDS". Text from outside the program (a field, a file name, an
+// argument) goes into the words through quotedText(), so that nothing read
+// can reach the terminal as a control sequence.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+class ProgressLine;
+
+// `text` in single quotes, as a POSIX shell would read it back: a quote
+// inside is written '\'', and control characters, DEL, C1 controls and
+// bytes that are not UTF-8 are shown outside the quotes as $'\033',
+// $'\n', $'\377' and so on (as coreutils quotes file names).
+std::string quotedText(std::string_view text);
+
+class Reports {
+public:
+    // On `fd`, through `progress` when there is one, so that no report
+    // runs into the progress line.
+    explicit Reports(int fd, ProgressLine* progress = nullptr) : fd_(fd), progress_(progress) {}
+
+    // The one writer of reports: a line of its own, prefixed by the line
+    // of the input it is about or else by the program's name.
+    void write(std::optional<std::uint64_t> line, std::string_view words);
+    void say(std::string_view words) { write(std::nullopt, words); }
+    void aboutLine(std::uint64_t line, std::string_view words) { write(line, words); }
+
+private:
+    int fd_;
+    ProgressLine* progress_;
+};
+
+}  // namespace kestrune

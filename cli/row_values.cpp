@@ -1,0 +1,31 @@
+#include "row_values.h"
+
+#include <algorithm>
+
+#include "reports.h"
+
+namespace kestrune {
+
+std::optional<double> readPrice(std::string_view text, Price price, std::string& reason) {
+    if (const std::optional<double> plain = readPlainDecimal(text)) return plain;
+    const std::string_view column = kPriceColumnNames[price];
+    if (text.empty()) {
+        reason = std::string("missing ").append(column).append(" price");
+        return std::nullopt;
+    }
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
+        reason = quotedText(text).append(" in the ").append(column).append(" column is not a price");
+        return std::nullopt;
+    }
+    const std::optional<double> value = textToNumber(text);
+    if (!value) reason = "prices too large to calculate";
+    return value;
+}
+
+std::string dateProblem(std::string_view text) {
+    return text.empty() ? std::string("missing date") : quotedText(text).append(" is not a date");
+}
+
+std::string timeProblem(std::string_view text) { return quotedText(text).append(" is not a time of day"); }
+
+}  // namespace kestrune

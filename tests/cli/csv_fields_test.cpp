@@ -1,0 +1,92 @@
+#include "csv_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+struct Split {
+    Quoting quoting;
+    std::vector<std::string> fields;
+};
+
+Split split(std::string_view record, char delimiter = ',', bool lenient = false) {
+    Split out;
+    std::string unquoted;
+    out.quoting = forEachField(
+        record, delimiter, unquoted,
+        [&](int index, std::string_view field) {
+            EXPECT_EQ(index, static_cast<int>(out.fields.size()));
+            out.fields.emplace_back(field);
+            return true;
+        },
+        lenient);
+    return out;
+}
+
+TEST(CsvFields, SplitsAsRfc4180WithBlanksAround) {
+    struct Case {
+        std::string record;
+        Quoting quoting;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"a,b,c", Quoting::Sound, {"a", "b", "c"}},
+        {"a,,", Quoting::Sound, {"a", "", ""}},
+        {" a , b ", Quoting::Sound, {"a", "b"}},
+        {"\"a,b\",c", Quoting::Sound, {"a,b", "c"}},
+        {"x, \"a\"\"b\" ,y", Quoting::Sound, {"x", "a\"b", "y"}},
+        {"a\"b,c", Quoting::Sound, {"a\"b", "c"}},
+        {"\"line\nbreak\",z", Quoting::Sound, {"line\nbreak", "z"}},
+        {"\"open,z", Quoting::NotClosed, {}},
+        {"\"a\"b,z", Quoting::TextAfterClosing, {}},
+        {std::string(64, 'x') + ",y", Quoting::Sound, {std::string(64, 'x'), "y"}},
+        {std::string(63, 'x') + ",", Quoting::Sound, {std::string(63, 'x'), ""}},
+    };
+    for (const Case& c : cases) {
+        const Split got = split(c.record);
+        EXPECT_EQ(got.quoting, c.quoting) << c.record;
+        if (c.quoting == Quoting::Sound) {
+            EXPECT_EQ(got.fields, c.fields) << c.record;
+        }
+    }
+}
+
+TEST(CsvFields, LenientTakesAFieldWithTextAfterItsQuoteAsWritten) {
+    const Split got = split("date,\"x\"y,close", ',', true);
+    EXPECT_EQ(got.quoting, Quoting::Sound);
+    EXPECT_EQ(got.fields, (std::vector<std::string>{"date", "\"x\"y", "close"}));
+}
+
+TEST(CsvFields, DelimiterIsGuessedOutsideQuotes) {
+    EXPECT_EQ(guessDelimiter("date,time,close"), ',');
+    EXPECT_EQ(guessDelimiter("date;time;close;\"Note, a, b, c, d, e, f\""), ';');
+    EXPECT_EQ(guessDelimiter("date\ttime\tclose\t\"Note, a, b, c, d, e, f\""), '\t');
+    EXPECT_EQ(guessDelimiter("date;time;close;Note, a, b, c, d, e, f"), ',');
+    EXPECT_EQ(guessDelimiter("a;b\"c,d,e"), ',');  // an odd quote: every character counts
+    EXPECT_EQ(guessDelimiter("a;b"), ';');
+}
+
+TEST(CsvFields, QuoteScanTellsAnOpenFieldAcrossLines) {
+    EXPECT_FALSE(scanQuotes("a,b,c", ',', {}).inQuotes);
+    EXPECT_TRUE(scanQuotes("a,\"b", ',', {}).inQuotes);
+    EXPECT_FALSE(scanQuotes("a,\"b\"\"\"", ',', {}).inQuotes);
+    EXPECT_TRUE(scanQuotes("a,\"b\"\"", ',', {}).inQuotes);
+    EXPECT_FALSE(scanQuotes("a,b\"c", ',', {}).inQuotes);      // a quote inside a field is data
+    EXPECT_FALSE(scanQuotes("\"a\"x,\"b", ',', {}).inQuotes);  // bad from the first field on: ends here
+    const std::string joined = "x,\"one\ntwo\",y";
+    const QuoteScan first = scanQuotes(std::string_view(joined).substr(0, 6), ',', {});
+    ASSERT_TRUE(first.inQuotes);
+    EXPECT_FALSE(scanQuotes(joined, ',', first).inQuotes);
+}
+
+TEST(CsvFields, BlankLines) {
+    for (const char* blank : {"", " ", "\t \t", "\"\"", "  \"\" "}) EXPECT_TRUE(isBlankLine(blank)) << blank;
+    for (const char* text : {"a", " \" ", "\"\"\"\"", ","}) EXPECT_FALSE(isBlankLine(text)) << text;
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,72 @@
+#include "csv_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace kestrune {
+namespace {
+
+std::string written(int fd) {
+    std::string text(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
+    EXPECT_EQ(pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    return text;
+}
+
+TEST(CsvOutput, FieldsNeedingQuotesAreQuoted) {
+    const int fd = memfd_create("out", 0);
+    {
+        OutputBuffer out(fd, 256);
+        for (const char* text : {"plain", "a,b", "say \"hi\"", "cr\r", "lf\n", ""}) {
+            ASSERT_TRUE(out.reserveRow(32));
+            putCsvField(out, text);
+            out.endRow();
+        }
+        ASSERT_TRUE(out.flush());
+    }
+    EXPECT_EQ(written(fd), "plain\n\"a,b\"\n\"say \"\"hi\"\"\"\n\"cr\r\"\n\"lf\n\"\n\n");
+    close(fd);
+}
+
+TEST(CsvOutput, DayRowsNameTheirTradingDate) {
+    const int fd = memfd_create("out", 0);
+    {
+        OutputBuffer out(fd, outputCapacityFor(64));
+        CsvOutput output(out, {Method::DeMark, Precision::Auto, Period::Day, true, true});
+        output.writeHeader();
+        EXPECT_EQ(output.writeRow("2004.01.05", "17:00", "2004-01-06", {1.0921, 1.0962, 1.0887, 1.095}),
+                  CsvOutput::Row::Written);
+        EXPECT_EQ(output.writeRow("d", "t", "x", {1, 1e308, 1, 1e308}), CsvOutput::Row::TooLarge);
+        ASSERT_TRUE(out.flush());
+    }
+    const std::string text = written(fd);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "date,time,period,P,S1,R1,Status");
+    EXPECT_EQ(text.substr(text.find('\n') + 1).rfind("2004.01.05,17:00,2004-01-06,", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    close(fd);
+}
+
+// Where writes must stay whole, a block never passes the atomic size, and
+// always ends at a row's end.
+TEST(CsvOutput, BlocksStayWithinTheAtomicSize) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    OutputBuffer out(fds[1], 1024, 100);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(out.reserveRow(40));
+        out.put(std::string(39, static_cast<char>('a' + i)));
+        out.endRow();
+    }
+    ASSERT_TRUE(out.flush());
+    close(fds[1]);
+    std::string got;
+    char block[1024];
+    for (ssize_t n; (n = read(fds[0], block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    close(fds[0]);
+    EXPECT_EQ(got.size(), 200u);
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,76 @@
+#include "csv_records.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+struct Read {
+    RecordReader::Status status;
+    std::uint64_t line;
+    std::string record;
+};
+
+std::vector<Read> records(const std::string& text, std::size_t limit = 64) {
+    const int fd = memfd_create("records", 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    RecordReader reader(fd, limit);
+    std::vector<Read> out;
+    for (;;) {
+        std::string_view record;
+        const RecordReader::Status status = reader.next(record);
+        if (status == RecordReader::Status::End) break;
+        out.push_back({status, reader.lineNumber(), status == RecordReader::Status::Record ? std::string(record) : ""});
+    }
+    close(fd);
+    return out;
+}
+
+using S = RecordReader::Status;
+
+TEST(CsvRecords, AQuotedLineBreakKeepsTheRecordTogether) {
+    const std::vector<Read> got = records("a,\"b\nc\",d\r\ne,\"f\r\ng\"\nh\n");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].record, "a,\"b\nc\",d");
+    EXPECT_EQ(got[1].record, "e,\"f\r\ng\"");
+    EXPECT_EQ(got[1].line, 3u);
+    EXPECT_EQ(got[2].record, "h");
+    EXPECT_EQ(got[2].line, 5u);
+}
+
+TEST(CsvRecords, TheLimitCountsTheWholeRecord) {
+    const std::string line(30, 'x');
+    // 1 + 30 + 1 + 30 + 1 + 1 = 64 bytes: at the limit.
+    const std::vector<Read> at = records("\"" + line + "\n" + line + "\n\"\nz\n");
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0].status, S::Record);
+    EXPECT_EQ(at[0].record.size(), 64u);
+    // One past it: skipped to where the field closes.
+    const std::vector<Read> past = records("\"" + line + "\n" + line + "x\n\"\nz\n");
+    ASSERT_EQ(past.size(), 2u);
+    EXPECT_EQ(past[0].status, S::TooLong);
+    EXPECT_EQ(past[0].line, 1u);
+    EXPECT_EQ(past[1].record, "z");
+    EXPECT_EQ(past[1].line, 4u);
+}
+
+TEST(CsvRecords, AFieldNeverClosedRunsToTheEnd) {
+    const std::vector<Read> got = records("a,b\n\"c\nd,e\n");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].record, "\"c\nd,e");
+}
+
+TEST(CsvRecords, QuotesInsideAnUnquotedFieldAreData) {
+    const std::vector<Read> got = records("a\"b,c\nd\n");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].record, "a\"b,c");
+}
+
+}  // namespace
+}  // namespace kestrune

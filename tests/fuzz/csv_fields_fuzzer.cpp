@@ -1,0 +1,114 @@
+// The field splitter against a naive one, character by character: the
+// first byte picks the delimiter and whether the splitter is lenient, the
+// rest is the record. Both must agree on every field and on what is wrong
+// with the quotes; and the quote scan the record reader uses must say a
+// field is left open exactly when the splitter finds one not closed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_fields.h"
+
+namespace {
+
+using namespace kestrune;
+
+void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+struct Naive {
+    Quoting quoting = Quoting::Sound;
+    std::vector<std::string> fields;
+};
+
+bool isBlank(char c, char delimiter) { return (c == ' ' || c == '\t') && c != delimiter; }
+
+// One character at a time, as the rules say it.
+Naive naiveSplit(std::string_view line, char delimiter, bool lenient) {
+    Naive out;
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && isBlank(line[at], delimiter)) ++at;
+        const std::size_t fieldStart = at;
+        std::string field;
+        if (at < line.size() && line[at] == '"') {
+            ++at;
+            for (;;) {
+                if (at >= line.size()) {
+                    out.quoting = Quoting::NotClosed;
+                    return out;
+                }
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field += line[at++];
+            }
+            while (at < line.size() && isBlank(line[at], delimiter)) ++at;
+            if (at < line.size() && line[at] != delimiter) {
+                if (!lenient) {
+                    out.quoting = Quoting::TextAfterClosing;
+                    return out;
+                }
+                while (at < line.size() && line[at] != delimiter) ++at;
+                std::string_view raw = line.substr(fieldStart, at - fieldStart);
+                while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+                field = raw;
+            }
+        } else {
+            while (at < line.size() && line[at] != delimiter) field += line[at++];
+            while (!field.empty() && isBlank(field.back(), delimiter)) field.pop_back();
+            // A field of blanks and a quote at its end only: blanks of
+            // either kind go, as for any field the splitter trims.
+            std::string_view view = field;
+            if (!view.empty() && view.back() == '"') {
+                while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
+                field = view;
+            }
+        }
+        out.fields.push_back(field);
+        if (at >= line.size()) return out;
+        ++at;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    constexpr char kDelimiters[] = {',', ';', '\t'};
+    const char delimiter = kDelimiters[data[0] % 3];
+    const bool lenient = data[0] & 4;
+    const std::string_view line(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    std::vector<std::string> fields;
+    std::string unquoted;
+    const Quoting quoting = forEachField(
+        line, delimiter, unquoted,
+        [&](int index, std::string_view field) {
+            require(index == static_cast<int>(fields.size()), "fields in order");
+            fields.emplace_back(field);
+            return true;
+        },
+        lenient);
+    const Naive naive = naiveSplit(line, delimiter, lenient);
+    require(quoting == naive.quoting, "the same quoting problem");
+    if (quoting == Quoting::Sound) require(fields == naive.fields, "the same fields");
+    if (!lenient) {
+        require(scanQuotes(line, delimiter, {}).inQuotes == (quoting == Quoting::NotClosed),
+                "an open field exactly when one is not closed");
+    }
+    return 0;
+}
