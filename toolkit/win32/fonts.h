@@ -1,0 +1,42 @@
+// Fonts by face, size, weight and character set, made at a given DPI, and
+// the size of a caption in one of them.
+#pragma once
+
+#include <string>
+
+#include "win32.h"
+
+namespace kestrune::win32 {
+
+// Owns its HFONT.
+class Font {
+public:
+    Font() = default;
+    explicit Font(HFONT handle) : handle_(handle) {}
+    Font(Font&& other) noexcept : handle_(other.release()) {}
+    Font& operator=(Font&& other) noexcept;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
+    HFONT get() const { return handle_; }
+
+private:
+    HFONT release();
+    HFONT handle_ = nullptr;
+};
+
+struct FontRequest {
+    std::wstring face;
+    int centipoints;  // 975 is 9.75 pt
+    int weight;
+    int charset;
+};
+
+Font createFont(const FontRequest& request, UINT dpi);
+// The system's font for message boxes and dialogs, at `dpi`.
+Font messageFont(UINT dpi);
+// The width and height `text` takes on one line in `font`.
+SIZE captionSize(HFONT font, const std::wstring& text);
+
+}  // namespace kestrune::win32

@@ -1,0 +1,28 @@
+// kestrune.exe: the window on Windows.
+#include <objbase.h>
+#include <commctrl.h>
+
+#include "build_settings.h"
+#include "form1.h"
+
+int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int showCommand) {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    // The shell may use COM to open the sponsor's page.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    int status = 1;
+    {
+        kestrune::win32::Form1 form(module, {KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL, KESTRUNE_SPONSOR_HOST});
+        if (form.show(showCommand)) {
+            MSG message{};
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                if (IsDialogMessageW(form.window(), &message)) continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            status = static_cast<int>(message.wParam);
+        }
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return status;
+}
