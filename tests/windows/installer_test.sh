@@ -3,8 +3,9 @@
 # fresh prefix of its own: an older version installed silently, then this
 # one over it (the upgrade replaces it), both programs under Program Files,
 # the Start-menu shortcut to the window, the Add/Remove Programs entry, the
-# installed kestrune-levels.exe on the worked example, and a silent
-# uninstall that leaves the prefix as it found it.
+# installed kestrune-levels.exe on the worked example, the older version
+# refused over it, and a silent uninstall that leaves the prefix as it
+# found it.
 #
 #   installer_test.sh SOURCE BUILD VERSION SHARED_PREFIX WORKED_EXAMPLE
 set -u
@@ -125,6 +126,14 @@ actual=$(wine 'C:\Program Files\Kestrune\kestrune-levels.exe' $prices 2>"$scratc
 status=$?
 [ "$status" -eq 0 ] && [ "$actual" = "$expected" ] && [ ! -s "$scratch/levels.err" ] ||
     fail "installed kestrune-levels.exe $prices: status $status, $(diff <(echo "$expected") <(echo "$actual") | head -4) $(head -c 200 "$scratch/levels.err")"
+
+# The older version does not go back over this one.
+wine msiexec /i "$(winepath -w "$scratch/old.msi")" /qn
+status=$?
+[ "$status" -ne 0 ] || fail "msiexec /i old.msi /qn over $version exits 0"
+[ "$(product_code 0.0.0)" = "" ] && [ "$(product_code "$version")" = "$code" ] ||
+    fail "installing the older version over $version changed what is installed"
+cmp -s "$folder/kestrune-levels.exe" "$stage/kestrune-levels.exe" || fail "the older version's install touched the files"
 
 # Nothing outside its folder and the Start menu but Windows Installer's own
 # record (the cached package and icon).
