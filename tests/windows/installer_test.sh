@@ -24,8 +24,10 @@ stage=$build/packages/$name
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix
-# No menu entries on this machine for the shortcut.
+# No menu entries on this machine for the shortcut, and nothing of Wine's
+# in this machine's home.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
 cleanup() {
     wineserver -k 2>/dev/null
     rm -rf "$scratch"
