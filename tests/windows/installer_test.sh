@@ -91,9 +91,12 @@ for expected in "DisplayName=Kestrune" "DisplayVersion=$version" "Publisher=Kest
     actual=$(value_of "$key" "${expected%%=*}")
     [ "$actual" = "${expected#*=}" ] || fail "uninstall entry ${expected%%=*} is '$actual', expected '${expected#*=}'"
 done
+[ "$(value_of "$key" InstallLocation)" = 'C:\Program Files\Kestrune\' ] ||
+    fail "uninstall entry InstallLocation is '$(value_of "$key" InstallLocation)'"
 value_of "$key" UninstallString | grep -qi "msiexec.exe /[IX]$code" || fail "uninstall entry: no msiexec UninstallString"
-# Add/Remove Programs takes an installed package's icon from its product
-# registration, where Windows Installer keeps a copy of the package's.
+# The icon: Windows Installer keeps a copy of the package's and names it in
+# the product's registration (Windows also as the entry's DisplayIcon; Wine
+# there only).
 packed=$(python3 -c 'import sys; h = sys.argv[1].strip("{}").replace("-", "")
 print(h[7::-1] + h[11:7:-1] + h[15:11:-1] + "".join(h[i + 1] + h[i] for i in range(16, 32, 2)))' "$code")
 icon=$(value_of "HKLM\\Software\\Classes\\Installer\\Products\\$packed" ProductIcon)
