@@ -33,6 +33,30 @@ std::vector<WORD> emptyDialogTemplate(std::wstring_view title) {
     return words;
 }
 
+HBITMAP decodedPicture(HINSTANCE module, FormPictures& pictures, std::string_view file) {
+    for (const auto& [name, picture] : pictures.decoded) {
+        if (name == file) return picture.bitmap();
+    }
+    pictures.decoded.emplace_back(file, loadPictureResource(module, toUtf16(file)));
+    return pictures.decoded.back().second.bitmap();
+}
+
+// The bitmaps outlive GDI+, which is needed only to decode them.
+std::unique_ptr<FormPictures> decodePictures(HINSTANCE module) {
+    auto pictures = std::make_unique<FormPictures>();
+    const PictureDecoding decoding;
+    for (std::size_t element = 0; element < kBannerElements; ++element) {
+        pictures->banner[element] = decodedPicture(module, *pictures, bannerPictureFile(element));
+    }
+    pictures->decoration = decodedPicture(module, *pictures, kDecorationPictureFile);
+    return pictures;
+}
+
+constexpr std::array<FontSpec, 5> kFormFonts = {kButtonVerdana, kButtonTahomaBold, kStatusTahomaBold,
+                                                kLevelLabelVerdana, kLabelTahomaBold};
+
+FontRequest requestFor(const FontSpec& spec) { return {toUtf16(spec.face), spec.centipoints, spec.weight, spec.charset}; }
+
 COLORREF colourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 int px(int twips, UINT dpi) { return twipsToPixels(twips, static_cast<int>(dpi)); }
@@ -63,6 +87,7 @@ Form1::~Form1() {
 }
 
 bool Form1::show(int showCommand) {
+    decoding_ = std::async(std::launch::async, decodePictures, module_);
     const std::vector<WORD> dialog = emptyDialogTemplate(toUtf16(kWindowTitle));
     window_ = CreateDialogIndirectParamW(module_, reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), nullptr,
                                          dialogProc, reinterpret_cast<LPARAM>(this));
@@ -87,9 +112,9 @@ INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 DestroyWindow(window_);
                 return FALSE;
             }
-            loadPictures();
             const UINT dpi = GetDpiForWindow(window_);
             layOut(dpi);
+            takePictures();
             placeWindow(dpi);
             SendMessageW(window_, DM_SETDEFID, kButtonIds + static_cast<int>(&button("cmdCalc") - kButtons.data()), 0);
             timer1_.start(window_, kTimer1, kBannerTimerMs);
@@ -188,13 +213,12 @@ bool Form1::createControls() {
     return decoration_ && frame_.create(window_, kFrameStripIds, colourRef(kFrameColour));
 }
 
-void Form1::loadPictures() {
+void Form1::takePictures() {
+    pictures_ = decoding_.get();
     for (std::size_t element = 0; element < kBannerElements; ++element) {
-        bannerPictures_[element] = loadPictureResource(module_, toUtf16(bannerPictureFile(element)));
-        setPicture(banner_[element], bannerPictures_[element].bitmap());
+        setPicture(banner_[element], pictures_->banner[element]);
     }
-    decorationPicture_ = loadPictureResource(module_, toUtf16(kDecorationPictureFile));
-    setPicture(decoration_, decorationPicture_.bitmap());
+    setPicture(decoration_, pictures_->decoration);
     const int dpi = static_cast<int>(GetDpiForWindow(window_));
     for (const auto& [size, kind] : {std::pair{SM_CXICON, ICON_BIG}, std::pair{SM_CXSMICON, ICON_SMALL}}) {
         const int side = GetSystemMetricsForDpi(size, static_cast<UINT>(dpi));
@@ -210,10 +234,7 @@ HFONT Form1::fontFor(const FontSpec& spec) const {
 
 void Form1::layOut(UINT dpi) {
     fonts_.clear();
-    for (const FontSpec& spec : {kButtonVerdana, kButtonTahomaBold, kStatusTahomaBold, kLevelLabelVerdana,
-                                 kLabelTahomaBold}) {
-        fonts_.emplace_back(spec, createFont({toUtf16(spec.face), spec.centipoints, spec.weight, spec.charset}, dpi));
-    }
+    for (const FontSpec& spec : kFormFonts) fonts_.emplace_back(spec, createFont(requestFor(spec), dpi));
     windowFont_ = messageFont(dpi);
     for (const TextBoxPlace& place : kTextBoxes) {
         HWND box = textBoxes_[static_cast<std::size_t>(place.field)];

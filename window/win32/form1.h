@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <future>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,14 @@
 #include "win32.h"
 
 namespace kestrune::win32 {
+
+// The window's pictures, decoded on a thread of their own while the
+// controls are made. Elements with the same file share its picture.
+struct FormPictures {
+    std::vector<std::pair<std::string_view, Picture>> decoded;  // by file
+    std::array<HBITMAP, kBannerElements> banner{};
+    HBITMAP decoration = nullptr;
+};
 
 class Form1 final : public FormView, private EditBoxEvents, private PictureBoxEvents {
 public:
@@ -46,7 +57,7 @@ private:
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool createControls();
-    void loadPictures();
+    void takePictures();
     void layOut(UINT dpi);
     HFONT fontFor(const FontSpec& spec) const;
     void placeWindow(UINT dpi);
@@ -68,9 +79,8 @@ private:
     std::array<HWND, kBannerElements> banner_{};
     HWND decoration_ = nullptr;
     FrameStrips frame_;
-    PictureDecoding decoding_;
-    std::array<Picture, kBannerElements> bannerPictures_;
-    Picture decorationPicture_;
+    std::future<std::unique_ptr<FormPictures>> decoding_;
+    std::unique_ptr<FormPictures> pictures_;
     std::vector<std::pair<FontSpec, Font>> fonts_;
     Font windowFont_;
     HBRUSH background_ = nullptr;

@@ -35,9 +35,9 @@ void Form1::selectAll(Field field) {
 void Form1::showFrame(bool shown) { frame_.show(shown); }
 
 void Form1::showBannerPicture(int element) {
-    const Picture& picture = bannerPictures_.at(static_cast<std::size_t>(element));
+    HBITMAP picture = pictures_ ? pictures_->banner.at(static_cast<std::size_t>(element)) : nullptr;
     if (!picture) throw std::runtime_error("banner picture " + std::to_string(element) + " could not be decoded");
-    setPicture(banner_[0], picture.bitmap());
+    setPicture(banner_[0], picture);
 }
 
 void Form1::openAddress(std::string_view url) { openInBrowser(window_, url); }

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The window's rules, cross-built with their tests, run under Wine.
+set -u
+tests=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine.sh" "$(realpath "$2")"
+skip_unless_wine_runs
+[ -f "$tests" ] || { echo "FAIL: no $tests"; exit 1; }
+wine "$tests" --gtest_brief=1 </dev/null 2>&1 | tr -d '\r' | tee "$tests.log" | tail -n 5
+exit "${PIPESTATUS[0]}"
