@@ -62,7 +62,7 @@ value_of() {  # key, value name
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 
-wineserver -p5 </dev/null >/dev/null 2>&1
+wineserver -p0 </dev/null >/dev/null 2>&1
 wine wineboot --init >"$scratch/wineboot.log" 2>&1 || { echo "FAIL: wineboot: $(tail -3 "$scratch/wineboot.log")"; exit 1; }
 snapshot "$scratch/before"
 [ -z "$(registry_mentions -e kestrune)" ] || { echo "FAIL: the fresh prefix already names Kestrune"; exit 1; }
