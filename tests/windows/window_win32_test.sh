@@ -23,6 +23,11 @@ mkdir -p "$artifacts"
 source "$here/../e2e/desktop.sh"
 
 start_desktop 1024 768 openbox || exit 1
+# A Wine session the other tests started without a display has no display
+# driver for this one's windows: this test runs alone, so it ends that
+# session and starts its own on this X server.
+wineserver -k 2>/dev/null
+wineserver -w
 wineserver -p60 </dev/null >/dev/null 2>&1
 mkdir -p "$desktop_tmp/bin"
 # Wine's browser hands the address to xdg-open: this one writes it down.
