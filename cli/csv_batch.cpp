@@ -111,11 +111,17 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     if (isBlankLine(record)) return;
     int seen = 0;
     slots_.startRow();
-    const Quoting quoting =
-        forEachField(record, records_.delimiter().value_or(','), unquoted_, [&](int index, std::string_view field) {
-            seen = index + 1;
-            return slots_.take(index, field);
-        });
+    const auto take = [&](int index, std::string_view field) {
+        seen = index + 1;
+        return slots_.take(index, field);
+    };
+    const char delimiter = records_.delimiter().value_or(',');
+    Quoting quoting = Quoting::Sound;
+    if (records_.quoteFree()) {
+        forEachUnquotedField(record, delimiter, take);
+    } else {
+        quoting = forEachField(record, delimiter, unquoted_, take);
+    }
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < columns_.count) {

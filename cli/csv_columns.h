@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,8 +61,9 @@ public:
 
 private:
     std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};
-    std::size_t size_ = 0;
-    std::size_t next_ = 0;
+    // Not size_t, which the stores through the slots could alias.
+    std::uint32_t size_ = 0;
+    std::uint32_t next_ = 0;
 };
 
 }  // namespace kestrune

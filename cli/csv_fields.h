@@ -128,6 +128,30 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
     }
 }
 
+// Calls `visitField(index, start, end)` for each stretch of `line` between
+// delimiters until it returns false.
+template <typename VisitField>
+void splitAtDelimiters(std::string_view line, char delimiter, VisitField&& visitField) {
+    if (line.size() <= 64) {
+        std::uint64_t delimiters = bytePositions(line, delimiter);
+        for (int index = 0, start = 0;; ++index) {
+            const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
+            if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
+                delimiters == 0) {
+                return;
+            }
+            delimiters &= delimiters - 1;
+            start = end + 1;
+        }
+    }
+    for (std::size_t index = 0, start = 0;; ++index) {
+        const std::size_t found = line.find(delimiter, start);
+        const std::size_t end = found == std::string_view::npos ? line.size() : found;
+        if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
+        start = end + 1;
+    }
+}
+
 }  // namespace fields_detail
 
 // Calls `visit(index, field)` for each field of `record` until it returns
@@ -139,7 +163,7 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
                      bool lenient = false) {
     using namespace fields_detail;
     std::optional<std::pair<int, std::size_t>> quotedFrom;  // index and start
-    const auto visitField = [&](int index, std::size_t start, std::size_t end) {
+    splitAtDelimiters(line, delimiter, [&](int index, std::size_t start, std::size_t end) {
         std::string_view field(line.data() + start, end - start);
         if (needsTrimming(field)) {
             if (opensWithQuote(field)) {
@@ -149,31 +173,26 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
             field = trimmed(field);
         }
         return visit(index, field);
-    };
-    const auto splitAtDelimiters = [&] {
-        if (line.size() <= 64) {
-            std::uint64_t delimiters = bytePositions(line, delimiter);
-            for (int index = 0, start = 0;; ++index) {
-                const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
-                if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
-                    delimiters == 0) {
-                    return;
-                }
-                delimiters &= delimiters - 1;
-                start = end + 1;
-            }
-        }
-        for (std::size_t index = 0, start = 0;; ++index) {
-            const std::size_t found = line.find(delimiter, start);
-            const std::size_t end = found == std::string_view::npos ? line.size() : found;
-            if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
-            start = end + 1;
-        }
-    };
-    splitAtDelimiters();
+    });
     if (!quotedFrom) return Quoting::Sound;
     return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
                               quotedFrom->second, lenient);
+}
+
+// forEachField for a record that holds no quote at all, as most do: the
+// same fields, the text between the delimiters with the blanks around it
+// dropped, without looking for quotes. A field whose first or last byte is
+// a blank or any other control character is handed to the trimming, which
+// drops only the blanks.
+template <typename Visit>
+void forEachUnquotedField(std::string_view line, char delimiter, Visit&& visit) {
+    using namespace fields_detail;
+    const auto mayHaveBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    splitAtDelimiters(line, delimiter, [&](int index, std::size_t start, std::size_t end) {
+        std::string_view field(line.data() + start, end - start);
+        if (!field.empty() && (mayHaveBlank(field.front()) || mayHaveBlank(field.back()))) field = trimmed(field);
+        return visit(index, field);
+    });
 }
 
 }  // namespace kestrune
