@@ -53,30 +53,30 @@ constexpr std::uint64_t eightDigits(std::uint64_t digits) {
            32;
 }
 
-// For texts of 1 to 8 characters, all at once.
+// For texts of 1 to 8 characters, all at once. Each byte, its digit bits
+// flipped, is below 10 exactly when it was a digit; adding 0x76 sets the
+// high bit of every other byte (and may carry into the next, but only from
+// a byte that is flagged already, so a carry can add flags but never hide
+// one). A plain decimal has no flag, or one, on its point.
 inline bool readShort(std::string_view text, PlainDecimal& decimal) {
     const std::size_t size = text.size();
-    const std::uint64_t used = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
-    std::uint64_t word = bytesOf(text.data(), size);
-    const std::uint64_t points = zeroBytes(word ^ (kEachByte * '.')) & used;
-    if ((points & (points - 1)) != 0) return false;  // two points
+    const std::uint64_t word = bytesOf(text.data(), size);
+    const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * size);
+    std::uint64_t values = word ^ (kEachByte * '0');
+    const std::uint64_t notDigits = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80) & used;
     std::size_t digits = size;
-    std::size_t fractionDigits = 0;
-    if (points != 0) {
-        const std::size_t point = static_cast<std::size_t>(std::countr_zero(points)) / 8;
+    int fractionDigits = 0;
+    if (notDigits != 0) {
+        if ((notDigits & (notDigits - 1)) != 0) return false;
+        const int point = std::countr_zero(notDigits) / 8;
+        if (text[static_cast<std::size_t>(point)] != '.' || size == 1) return false;
+        // The digits after the point move down over it.
         const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;
-        word = (word & below) | ((word >> 8) & ~below);
+        values = (values & below) | ((values >> 8) & ~below);
         digits = size - 1;
-        fractionDigits = size - point - 1;
-        if (digits == 0) return false;
+        fractionDigits = static_cast<int>(size) - point - 1;
     }
-    const std::uint64_t digitBytes = digits == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * digits)) - 1;
-    // Each used byte 0x30 to 0x39.
-    const std::uint64_t values = word & (kEachByte * 0x0F) & digitBytes;
-    const bool allDigits = (word & (kEachByte * 0xF0) & digitBytes) == (kEachByte * 0x30 & digitBytes) &&
-                           ((values + kEachByte * 0x06) & (kEachByte * 0xF0)) == 0;
-    if (!allDigits) return false;
-    decimal = {eightDigits(values << (8 * (8 - digits))), static_cast<int>(fractionDigits)};
+    decimal = {eightDigits(values << (64 - 8 * digits)), fractionDigits};
     return true;
 }
 

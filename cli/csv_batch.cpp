@@ -110,10 +110,10 @@ bool Batch::start(std::string_view record) {
 void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     if (isBlankLine(record)) return;
     int seen = 0;
-    slots_.startRow();
+    std::uint32_t taken = 0;
     const auto take = [&](int index, std::string_view field) {
         seen = index + 1;
-        return slots_.take(index, field);
+        return slots_.take(taken, index, field);
     };
     const char delimiter = records_.delimiter().value_or(',');
     Quoting quoting = Quoting::Sound;

@@ -16,6 +16,10 @@
 
 #include "byte_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrune {
 
 // What is wrong with the quotes of a record, if anything.
@@ -61,7 +65,7 @@ inline bool opensWithQuote(std::string_view field) {
 // Bit i set where line[i] is `wanted`, for a line of up to 64 bytes; eight
 // bytes at a time, each word's high bits gathered into one byte by a
 // multiplication whose partial products never overlap.
-inline std::uint64_t bytePositions(std::string_view line, char wanted) {
+inline std::uint64_t bytePositionsByWords(std::string_view line, char wanted) {
     const std::uint64_t pattern = kEachByte * static_cast<unsigned char>(wanted);
     const auto positionsInWord = [&](std::size_t at) {
         std::uint64_t word;
@@ -78,6 +82,27 @@ inline std::uint64_t bytePositions(std::string_view line, char wanted) {
     }
     for (std::size_t i = 0; i < line.size(); ++i) positions |= std::uint64_t{line[i] == wanted} << i;
     return positions;
+}
+
+// The same, sixteen bytes at a time where the processor compares that many
+// at once (every x86-64 one does), the last sixteen overlapping the blocks
+// before.
+inline std::uint64_t bytePositions(std::string_view line, char wanted) {
+#if defined(__SSE2__)
+    if (line.size() >= 16) {
+        const __m128i pattern = _mm_set1_epi8(wanted);
+        const auto positionsInBlock = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)))} << at;
+        };
+        std::uint64_t positions = 0;
+        std::size_t i = 0;
+        for (; i + 16 <= line.size(); i += 16) positions |= positionsInBlock(i);
+        if (i < line.size()) positions |= positionsInBlock(line.size() - 16);
+        return positions;
+    }
+#endif
+    return bytePositionsByWords(line, wanted);
 }
 
 // Splits the rest of a record from the field at `index`, which starts at
