@@ -28,7 +28,7 @@ enum class Quoting { Sound, NotClosed, TextAfterClosing };
 std::string_view quotingProblem(Quoting quoting);
 
 // Nothing but spaces and tabs, or an empty quoted field: a line to skip.
-bool isBlankLine(std::string_view line);
+inline bool isBlankLine(std::string_view line);
 
 // Comma, semicolon or tab: the one a header or first row holds most of,
 // outside quoted fields; a comma on a tie with it.
@@ -104,6 +104,18 @@ inline std::uint64_t bytePositions(std::string_view line, char wanted) {
 #endif
     return bytePositionsByWords(line, wanted);
 }
+
+}  // namespace fields_detail
+
+inline bool isBlankLine(std::string_view line) {
+    using namespace fields_detail;
+    if (line.empty()) return true;
+    if (!needsTrimming(line)) return false;
+    line = trimmed(line);
+    return line.empty() || line == "\"\"";
+}
+
+namespace fields_detail {
 
 // Splits the rest of a record from the field at `index`, which starts at
 // `at`, quotes and all. A quoted field's text is copied to `unquoted`,
