@@ -53,13 +53,15 @@ void LevelRows::bad(std::uint64_t lineNumber, std::string_view reason) {
 void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     if (!ordered_) {
         Bar bar;
-        if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
+        PriceDigits digits;
+        bool plain = false;
+        if (!readBarPrices(fields, needsOpen_, bar, reason_, digits, plain)) {
             bad(lineNumber, reason_);
             gap();
         } else if (options_.method == Method::Woodie) {
             woodieRow(lineNumber, fields.date, fields.time, bar);
         } else {
-            write(fields.date, fields.time, {}, bar, lineNumber);
+            write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr);
         }
         return;
     }
@@ -281,8 +283,8 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 }
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber) {
-    switch (output_.writeRow(date, time, label, bar)) {
+                      std::uint64_t lineNumber, const PriceDigits* digits) {
+    switch (output_.writeRow(date, time, label, bar, digits)) {
         case CsvOutput::Row::Written: ++rowsWritten_; return true;
         case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
         case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); return false;

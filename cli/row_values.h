@@ -31,6 +31,20 @@ inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std
     return readOtherBarPrices(fields, needsOpen, bar, reason);
 }
 
+// The same, keeping in `digits` the plain decimals the high, low and close
+// were read from; `plain` tells whether all three were.
+inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason,
+                          PriceDigits& digits, bool& plain) {
+    plain = (!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
+            readPlainDecimal(fields.prices[High], digits.high) && readPlainDecimal(fields.prices[Low], digits.low) &&
+            readPlainDecimal(fields.prices[Close], digits.close);
+    if (!plain) return readOtherBarPrices(fields, needsOpen, bar, reason);
+    bar.high = valueOf(digits.high);
+    bar.low = valueOf(digits.low);
+    bar.close = valueOf(digits.close);
+    return true;
+}
+
 // The reasons a date or a time of day cannot be read.
 std::string dateProblem(std::string_view text);
 std::string timeProblem(std::string_view text);
