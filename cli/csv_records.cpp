@@ -25,7 +25,8 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
         delimiter_ = guessDelimiter(line);
     }
     // Most lines: no quote at all.
-    quoteFree_ = std::memchr(line.data(), '"', line.size()) == nullptr;
+    quoteFree_ = line.size() <= 64 ? fields_detail::bytePositions(line, '"') == 0
+                                   : std::memchr(line.data(), '"', line.size()) == nullptr;
     if (quoteFree_) return Status::Record;
     if (!scanQuotes(line, *delimiter_, {}).inQuotes) return Status::Record;
     return continueQuoted(line, record);
