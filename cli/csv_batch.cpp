@@ -110,12 +110,18 @@ bool Batch::start(std::string_view record) {
 void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     if (isBlankLine(record)) return;
     int seen = 0;
-    slots_.startRow();
-    const Quoting quoting =
-        forEachField(record, records_.delimiter().value_or(','), unquoted_, [&](int index, std::string_view field) {
-            seen = index + 1;
-            return slots_.take(index, field);
-        });
+    std::uint32_t taken = 0;
+    const auto take = [&](int index, std::string_view field) {
+        seen = index + 1;
+        return slots_.take(taken, index, field);
+    };
+    const char delimiter = records_.delimiter().value_or(',');
+    Quoting quoting = Quoting::Sound;
+    if (records_.quoteFree()) {
+        forEachUnquotedField(record, delimiter, take);
+    } else {
+        quoting = forEachField(record, delimiter, unquoted_, take);
+    }
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < columns_.count) {

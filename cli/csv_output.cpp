@@ -49,7 +49,7 @@ void CsvOutput::writeHeader() {
 }
 
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
-                                   const Bar& bar) {
+                                   const Bar& bar, const PriceDigits* digits) {
     // With the commas after date, time and period label, and the line end.
     if (!out_.reserveRow(quotedLengthBound(date) + quotedLengthBound(time) + periodLabel.size() + 3 +
                          kMaxLevelRowLength + 1)) {
@@ -69,7 +69,7 @@ CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time,
         out_.put(',');
     }
     const std::optional<std::size_t> length =
-        writeLevelRow(layout_.method, bar, layout_.precision, ',', out_.cursor());
+        writeLevelRow(layout_.method, bar, layout_.precision, ',', out_.cursor(), digits);
     if (!length) {
         out_.dropTo(rowStart);  // take back the date and time
         return Row::TooLarge;

@@ -38,7 +38,10 @@ public:
     void writeHeader();
     enum class Row { Written, TooLarge, TooLong };
     // A row of levels for `bar`; with a period, named by `periodLabel`.
-    Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar);
+    // `digits`, when given, are those the bar's high, low and close were
+    // read from.
+    Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
+                 const PriceDigits* digits = nullptr);
 
 private:
     OutputBuffer& out_;

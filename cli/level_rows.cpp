@@ -53,13 +53,15 @@ void LevelRows::bad(std::uint64_t lineNumber, std::string_view reason) {
 void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     if (!ordered_) {
         Bar bar;
-        if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
+        PriceDigits digits;
+        bool plain = false;
+        if (!readBarPrices(fields, needsOpen_, bar, reason_, digits, plain)) {
             bad(lineNumber, reason_);
             gap();
         } else if (options_.method == Method::Woodie) {
             woodieRow(lineNumber, fields.date, fields.time, bar);
         } else {
-            write(fields.date, fields.time, {}, bar, lineNumber);
+            write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr);
         }
         return;
     }
@@ -98,18 +100,15 @@ void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
 // The day a row counts toward: its date, or the next day from the day's
 // start on. False, reported, when the date, the time or a price cannot be
 // read.
-bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar) {
+// (Every row passes here: the reports are made apart, so that what is
+// left is small enough to be inlined.)
+inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar) {
     if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
-        lastDate_ = readDate(fields.date);
-        if (!lastDate_) {
-            bad(lineNumber, dateProblem(fields.date));
-            return false;
-        }
-        lastDateText_.assign(fields.date);
+        if (!readNewDate(fields.date, lineNumber)) return false;
     }
     int seconds = 0;
     if (columns_.time >= 0 && !readTimeOfDay(fields.time, seconds)) {
-        bad(lineNumber, timeProblem(fields.time));
+        badTime(fields, lineNumber);
         return false;
     }
     const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
@@ -117,8 +116,7 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
     time.session = *lastDate_ + countsTowardNext;
     time.moment = time.day * kSecondsPerDay + seconds;
     if (time.session > kLastDay) {
-        bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
-                            " counts toward a day after 9999-12-31"));
+        badTime(fields, lineNumber);
         return false;
     }
     if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
@@ -126,6 +124,28 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
         return false;
     }
     return true;
+}
+
+bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
+    lastDate_ = readDate(date);
+    if (!lastDate_) {
+        bad(lineNumber, dateProblem(date));
+        return false;
+    }
+    lastDateText_.assign(date);
+    return true;
+}
+
+// A time of day that cannot be read, or one that makes the row count
+// toward a day past the last a date can name.
+void LevelRows::badTime(const RowFields& fields, std::uint64_t lineNumber) {
+    int seconds = 0;
+    if (columns_.time >= 0 && !readTimeOfDay(fields.time, seconds)) {
+        bad(lineNumber, timeProblem(fields.time));
+        return;
+    }
+    bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
+                        " counts toward a day after 9999-12-31"));
 }
 
 void LevelRows::holdGap(std::uint64_t lineNumber) {
@@ -178,26 +198,20 @@ void LevelRows::judge() {
     }
 }
 
-void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                        std::uint64_t lineNumber) {
+inline void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                               std::uint64_t lineNumber) {
     if (lastTaken_) {
         const RowTime& last = *lastTaken_;
         if (orderKey(time) != orderKey(last)) {
             const Direction step = orderKey(time) > orderKey(last) ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != days_) {
-                const std::string what = time.day != last.day ? quotedText(date)
-                                                              : quotedText(std::string(date).append(" ").append(timeText));
-                bad(lineNumber, std::string(what).append(" is out of order: the history runs ").append(directionWords(days_)));
-                gap();
+                outOfOrder(true, time.day != last.day, date, timeText, lineNumber);
                 return;
             }
         } else if (time.moment != last.moment) {
             const Direction step = time.moment > last.moment ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != withinDays_) {
-                bad(lineNumber, quotedText(std::string(date).append(" ").append(timeText))
-                                    .append(" is out of order: within a day the rows run ")
-                                    .append(directionWords(withinDays_)));
-                gap();
+                outOfOrder(false, false, date, timeText, lineNumber);
                 return;
             }
         }
@@ -210,6 +224,20 @@ void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view da
         return;
     }
     woodieRow(lineNumber, date, timeText, bar);
+}
+
+// A row against the history's order: from one session to another (named
+// by its date alone when that differs), or within one.
+void LevelRows::outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
+                           std::uint64_t lineNumber) {
+    std::string when = quotedText(std::string(date).append(" ").append(timeText));
+    if (acrossSessions) {
+        bad(lineNumber, (otherDay ? quotedText(date) : when).append(" is out of order: the history runs ")
+                            .append(directionWords(days_)));
+    } else {
+        bad(lineNumber, when.append(" is out of order: within a day the rows run ").append(directionWords(withinDays_)));
+    }
+    gap();
 }
 
 // A line that cannot be read still stands for a session: the bar before
@@ -255,8 +283,8 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 }
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber) {
-    switch (output_.writeRow(date, time, label, bar)) {
+                      std::uint64_t lineNumber, const PriceDigits* digits) {
+    switch (output_.writeRow(date, time, label, bar, digits)) {
         case CsvOutput::Row::Written: ++rowsWritten_; return true;
         case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
         case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); return false;

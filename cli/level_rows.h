@@ -66,6 +66,10 @@ private:
 
     void bad(std::uint64_t lineNumber, std::string_view reason);
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar);
+    bool readNewDate(std::string_view date, std::uint64_t lineNumber);
+    void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
+                    std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
     void judge();
@@ -75,7 +79,7 @@ private:
     void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);
     void writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen);
     bool write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-               std::uint64_t lineNumber);
+               std::uint64_t lineNumber, const PriceDigits* digits = nullptr);
     std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
 
     const BatchOptions& options_;
