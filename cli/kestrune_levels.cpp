@@ -61,6 +61,7 @@ constexpr std::string_view kUsage =
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
     "  --help             show this help.\n"
+    "  --version          show the version.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
@@ -167,6 +168,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             optionsEnded = true;
         } else if (arg == "--help") {
             return writeOutput(kUsage);
+        } else if (arg == "--version") {
+            return writeOutput("kestrune-levels " KESTRUNE_VERSION "\n");
         } else if (arg == "--method") {
             const std::optional<Method> method = hasValue ? methodFromName(argv[i + 1]) : std::nullopt;
             if (!method) return usageError("--method takes classic, fibonacci, woodie, demark or cpr");
