@@ -206,7 +206,9 @@ cmake_default() { sed -n "s/^set($1 \"\([^\"]*\)\" CACHE.*/\1/p" "$sources/cmake
 control_field() { sed -n "s/^$1: //p" "$sources/debian/control"; }
 check_equal "debian/control Homepage" "$(control_field Homepage)" "$(cmake_default KESTRUNE_CONTACT_WEBSITE)"
 check_equal "debian/control Maintainer" "$(control_field Maintainer)" "Kestrune developers <$(cmake_default KESTRUNE_CONTACT_EMAIL)>"
-check_equal "the Debian package's Maintainer" "$(dpkg-deb -f "$debian_package" Maintainer)" "$(dpkg-deb -f "$package" Maintainer)"
+for field in Maintainer Homepage Section Priority Depends Recommends Suggests Description; do
+    check_equal "the two packages' $field" "$(dpkg-deb -f "$package" "$field")" "$(dpkg-deb -f "$debian_package" "$field")"
+done
 licence_text "$sources/debian/copyright" | cmp -s - <(sed -n '/^Permission is hereby granted/,$p' "$sources/LICENSE") ||
     fail "debian/copyright's licence text differs from LICENSE"
 
