@@ -62,6 +62,7 @@ constexpr std::string_view kUsage =
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
     "  --help             show this help.\n"
+    "  --version          show the version.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
@@ -161,6 +162,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     Options options;
     bool optionsEnded = false;
     bool help = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -170,6 +172,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             optionsEnded = true;
         } else if (arg == "--help") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--method") {
             const std::optional<Method> method = hasValue ? methodFromName(argv[i + 1]) : std::nullopt;
             if (!method) return usageError("--method takes classic, fibonacci, woodie, demark or cpr");
@@ -199,6 +203,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     }
     // Every argument is checked first, wherever --help stands.
     if (help) return writeOutput(kUsage);
+    if (version) return writeOutput("kestrune-levels " KESTRUNE_VERSION "\n");
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.csvPath) {
