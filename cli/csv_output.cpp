@@ -17,10 +17,20 @@ std::size_t outputCapacityFor(std::size_t maxRecordLength) {
     return 2 * maxRecordLength + kMaxHeaderLength + 8;
 }
 
+std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength) {
+    return 3 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+namespace {
+
+bool isPlainField(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+}  // namespace
+
 void putCsvField(OutputBuffer& out, std::string_view text) {
-    const bool plain = std::none_of(text.begin(), text.end(),
-                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-    if (plain) {
+    if (isPlainField(text)) {
         out.put(text);
         return;
     }
@@ -30,6 +40,25 @@ void putCsvField(OutputBuffer& out, std::string_view text) {
         out.put(c);
     }
     out.put('"');
+}
+
+void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        const std::string_view text = fields[i];
+        if (isPlainField(text)) {
+            out.append(text);
+            continue;
+        }
+        out.push_back('"');
+        for (const char c : text) {
+            if (c == '"') out.push_back('"');
+            out.push_back(c);
+        }
+        out.push_back('"');
+    }
+    // Past the record's own fields (there is always one).
+    if (width > fields.size()) out.append(width - std::max<std::size_t>(fields.size(), 1), ',');
 }
 
 void CsvOutput::writeHeader() {
@@ -46,6 +75,25 @@ void CsvOutput::writeHeader() {
     for (const std::string_view name : levelNames(layout_.method)) column(name);
     column("Status");
     out_.endRow();
+}
+
+void CsvOutput::writeBarHeader(std::string_view columnNames) {
+    if (!out_.reserveRow(columnNames.size() + kMaxHeaderLength)) return;  // never: the buffer holds a record's
+    out_.put(columnNames);
+    for (const std::string_view name : levelNames(layout_.method)) {
+        out_.put(',');
+        out_.put(name);
+    }
+    out_.put(",Status");
+    out_.endRow();
+}
+
+CsvOutput::Row CsvOutput::writeBarRow(std::string_view barFields, std::string_view levels) {
+    if (!out_.reserveRow(barFields.size() + levels.size() + 1)) return Row::TooLong;
+    out_.put(barFields);
+    out_.put(levels);
+    out_.endRow();
+    return Row::Written;
 }
 
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
