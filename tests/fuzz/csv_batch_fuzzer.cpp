@@ -271,10 +271,25 @@ std::vector<std::string> withoutTrailingEmpties(std::vector<std::string> fields)
     return fields;
 }
 
+// The reports of bad rows, leaving out those about periods: levels that
+// overflow, and Woodie's last period.
+std::set<std::string> badRowReports(std::string_view errors) {
+    std::set<std::string> lines;
+    for (const std::string_view message : linesOf(errors)) {
+        const std::size_t colon = message.find(": ");
+        if (colon == std::string_view::npos || message.starts_with("kestrune-levels: ")) continue;
+        const std::string_view reason = message.substr(colon + 2);
+        if (reason.starts_with("prices too large to calculate") || reason.starts_with("no row: ")) continue;
+        lines.emplace(message);
+    }
+    return lines;
+}
+
 // --every-bar on the input just run with --period, whose output records
-// are `periodRecords`.
+// are `periodRecords` and reports `periodErrors`.
 void checkEveryBar(std::string_view input, BatchOptions options, std::size_t maxLineLength,
-                   const std::vector<std::vector<std::string>>& periodRecords, const MemoryFile& inputFile,
+                   const std::vector<std::vector<std::string>>& periodRecords, std::string_view periodErrors,
+                   const MemoryFile& inputFile,
                    const MemoryFile& outputFile, const MemoryFile& errorFile) {
     options.everyBar = true;
     const int out = outputFile.holding({}), err = errorFile.holding({});
@@ -308,8 +323,13 @@ void checkEveryBar(std::string_view input, BatchOptions options, std::size_t max
             require(inputs.contains(withoutTrailingEmpties(std::move(leading))), "every bar: a row's fields are a record's");
         }
     }
-    // Rows with more fields than the header are bad here, grouped there.
-    if (errors.find(": too many fields: ") != std::string::npos) return;
+    // A row here may be bad where --period takes it: with more fields than
+    // the header, or a field past those needed whose quotes are wrong. Then
+    // the periods (and the order judged) may differ; else the same rows
+    // are bad, for the same reasons.
+    const std::set<std::string> badHere = badRowReports(errors), badThere = badRowReports(periodErrors);
+    if (!std::includes(badThere.begin(), badThere.end(), badHere.begin(), badHere.end())) return;
+    require(badHere == badThere, "every bar: the rows bad with --period bad here too");
     // The period of each bar, by the header's date and time columns (the
     // last of each name, as the header is read), and --period's levels by
     // period.
@@ -374,7 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options, {.input = inputFile.holding(input), .output = out, .errors = err, .maxRecordLength = maxLineLength});
     const std::string output = contents(out), errors = contents(err);
     if (options.period != Period::Bar) {
-        checkEveryBar(input, options, maxLineLength, csvRecords(output), inputFile, outputFile, errorFile);
+        checkEveryBar(input, options, maxLineLength, csvRecords(output), errors, inputFile, outputFile, errorFile);
     }
 
     require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2");
