@@ -9,6 +9,29 @@ namespace {
 // The most a field can take in the output: quoted, every character doubled.
 std::size_t quotedLengthBound(std::string_view text) { return 2 * text.size() + 2; }
 
+// A field as CSV has it, into an OutputBuffer or a StringOut.
+template <typename Out>
+void putField(Out& out, std::string_view text) {
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (plain) {
+        out.put(text);
+        return;
+    }
+    out.put('"');
+    for (const char c : text) {
+        if (c == '"') out.put('"');
+        out.put(c);
+    }
+    out.put('"');
+}
+
+struct StringOut {
+    std::string& text;
+    void put(char c) { text.push_back(c); }
+    void put(std::string_view more) { text.append(more); }
+};
+
 }  // namespace
 
 std::size_t outputCapacityFor(std::size_t maxRecordLength) {
@@ -21,43 +44,15 @@ std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength) {
     return 3 * maxRecordLength + kMaxHeaderLength + 8;
 }
 
-namespace {
-
-bool isPlainField(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-}
-
-}  // namespace
-
-void putCsvField(OutputBuffer& out, std::string_view text) {
-    if (isPlainField(text)) {
-        out.put(text);
-        return;
-    }
-    out.put('"');
-    for (const char c : text) {
-        if (c == '"') out.put('"');
-        out.put(c);
-    }
-    out.put('"');
-}
+void putCsvField(OutputBuffer& out, std::string_view text) { putField(out, text); }
 
 void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width) {
+    StringOut to{out};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        const std::string_view text = fields[i];
-        if (isPlainField(text)) {
-            out.append(text);
-            continue;
-        }
-        out.push_back('"');
-        for (const char c : text) {
-            if (c == '"') out.push_back('"');
-            out.push_back(c);
-        }
-        out.push_back('"');
+        if (i > 0) to.put(',');
+        putField(to, fields[i]);
     }
-    // Past the record's own fields (there is always one).
+    // Past the record's own fields (a record has one at least).
     if (width > fields.size()) out.append(width - std::max<std::size_t>(fields.size(), 1), ',');
 }
 

@@ -287,10 +287,12 @@ void LevelRows::levelsFromPeriodBefore(const RowTime& time, const Bar& bar) {
     if (!before) return;
     Bar levelsBar = before->bar;
     if (options_.method == Method::Woodie) levelsBar.open = bar.open;
-    std::array<char, kMaxLevelRowLength> text{};
-    const std::optional<std::size_t> length = writeLevelRow(options_.method, levelsBar, options_.precision, ',', text.data());
+    // A comma before the first level, as before each one after it.
+    std::array<char, kMaxLevelRowLength + 1> text{','};
+    const std::optional<std::size_t> length =
+        writeLevelRow(options_.method, levelsBar, options_.precision, ',', text.data() + 1);
     if (length) {
-        levelsInForce_.assign(",").append(text.data(), *length);
+        levelsInForce_.assign(text.data(), *length + 1);
         return;
     }
     levelsInForce_ = noLevels_;

@@ -32,7 +32,7 @@ public:
     // this many steps from one day to another were seen.
     static constexpr std::size_t kJudgingRows = 16384;
     static constexpr std::size_t kJudgingSteps = 31;
-    // With --every-bar, or until the held rows' own fields reach this many
+    // With --every-bar, also until the held rows' own fields reach this many
     // bytes.
     static constexpr std::size_t kJudgingBytes = std::size_t{1} << 20;
 
