@@ -71,8 +71,9 @@ constexpr std::string_view kUsage =
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
-    "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
-    "lacking a column, or the output could not be written; 64 usage error;\n"
+    "as LINE: reason; 2 a price missing or too large, the input unreadable,\n"
+    "lacking a column or (--every-bar) not oldest first, or the output could\n"
+    "not be written; 64 usage error;\n"
     "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
     "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
 
