@@ -199,7 +199,8 @@ def check_joins():
     for method in ("classic", "fibonacci", "woodie", "demark", "cpr"):
         join(minutes, method, "day", None, f"{method} days of 15-minute bars")
         join(minutes, method, "day", "17:00", f"{method} days from 17:00")
-        join(days, method, "week", None, f"{method} weeks of daily bars")
+        join(days, method, "day", None, f"{method} daily bars, Monday after Friday")
+        join(days, method, "week", None, f"{method} weeks of daily bars, a holiday week")
         join(days, method, "month", None, f"{method} months")
     hourly, daily = fixture("hourly.csv"), fixture("daily_sundays.csv")
     for period, start in (("day", None), ("day", "17:00"), ("week", "17:00")):
