@@ -20,6 +20,9 @@ struct BatchOptions {
     // With a period: rows from this time of day on (seconds since
     // midnight) count toward the next day; 0 keeps calendar days.
     int dayStartSeconds = 0;
+    // With a period: one row per bar, its own fields and then the levels of
+    // the period before its own.
+    bool everyBar = false;
 };
 
 // Exit status: 0 all rows written, 1 some row was bad (each reported on

@@ -9,15 +9,9 @@ namespace {
 // The most a field can take in the output: quoted, every character doubled.
 std::size_t quotedLengthBound(std::string_view text) { return 2 * text.size() + 2; }
 
-}  // namespace
-
-std::size_t outputCapacityFor(std::size_t maxRecordLength) {
-    // Date and time are two fields of one record: together, quoted, at
-    // most twice its length and four quotes.
-    return 2 * maxRecordLength + kMaxHeaderLength + 8;
-}
-
-void putCsvField(OutputBuffer& out, std::string_view text) {
+// A field as CSV has it, into an OutputBuffer or a StringOut.
+template <typename Out>
+void putField(Out& out, std::string_view text) {
     const bool plain = std::none_of(text.begin(), text.end(),
                                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
     if (plain) {
@@ -30,6 +24,36 @@ void putCsvField(OutputBuffer& out, std::string_view text) {
         out.put(c);
     }
     out.put('"');
+}
+
+struct StringOut {
+    std::string& text;
+    void put(char c) { text.push_back(c); }
+    void put(std::string_view more) { text.append(more); }
+};
+
+}  // namespace
+
+std::size_t outputCapacityFor(std::size_t maxRecordLength) {
+    // Date and time are two fields of one record: together, quoted, at
+    // most twice its length and four quotes.
+    return 2 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength) {
+    return 3 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+void putCsvField(OutputBuffer& out, std::string_view text) { putField(out, text); }
+
+void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width) {
+    StringOut to{out};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) to.put(',');
+        putField(to, fields[i]);
+    }
+    // Past the record's own fields (a record has one at least).
+    if (width > fields.size()) out.append(width - std::max<std::size_t>(fields.size(), 1), ',');
 }
 
 void CsvOutput::writeHeader() {
@@ -46,6 +70,25 @@ void CsvOutput::writeHeader() {
     for (const std::string_view name : levelNames(layout_.method)) column(name);
     column("Status");
     out_.endRow();
+}
+
+void CsvOutput::writeBarHeader(std::string_view columnNames) {
+    if (!out_.reserveRow(columnNames.size() + kMaxHeaderLength)) return;  // never: the buffer holds a record's
+    out_.put(columnNames);
+    for (const std::string_view name : levelNames(layout_.method)) {
+        out_.put(',');
+        out_.put(name);
+    }
+    out_.put(",Status");
+    out_.endRow();
+}
+
+CsvOutput::Row CsvOutput::writeBarRow(std::string_view barFields, std::string_view levels) {
+    if (!out_.reserveRow(barFields.size() + levels.size() + 1)) return Row::TooLong;
+    out_.put(barFields);
+    out_.put(levels);
+    out_.endRow();
+    return Row::Written;
 }
 
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,

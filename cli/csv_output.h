@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "level_texts.h"
@@ -20,9 +22,19 @@ inline constexpr std::size_t kMaxHeaderLength = kMaxLevelRowLength + 18;
 // gives.
 std::size_t outputCapacityFor(std::size_t maxRecordLength);
 
+// With --every-bar, where a row is a whole record of the input and then
+// the levels: the quoted fields of a record of maxRecordLength bytes take
+// up to three times its length (a one-character field between delimiters
+// becomes three characters and a comma).
+std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength);
+
 // A field that holds a comma, a quote or a line break, quoted, its quotes
 // doubled; any other as it is.
 void putCsvField(OutputBuffer& out, std::string_view text);
+
+// The fields of a record as CSV, comma between them, each quoted as
+// putCsvField has it, and empty ones after them up to `width` fields.
+void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width);
 
 class CsvOutput {
 public:
@@ -42,6 +54,13 @@ public:
     // read from.
     Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
                  const PriceDigits* digits = nullptr);
+
+    // --every-bar: the input's column names (a record, as appendCsvRecord
+    // writes it), then the method's levels and Status.
+    void writeBarHeader(std::string_view columnNames);
+    // A bar's fields as appendCsvRecord wrote them, then `levels`: the
+    // text of the levels in force, a comma before each field.
+    Row writeBarRow(std::string_view barFields, std::string_view levels);
 
 private:
     OutputBuffer& out_;

@@ -61,13 +61,20 @@ constexpr std::string_view kUsage =
     "                     the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
+    "  --every-bar        with --period: one row per bar instead, oldest first:\n"
+    "                     the bar's own fields, then the levels in force on it,\n"
+    "                     those of the period before its own (Friday's on a\n"
+    "                     Monday); empty in the first period. The header is the\n"
+    "                     input's, then the level names. The history must run\n"
+    "                     oldest first.\n"
     "  --help             show this help.\n"
     "  --version          show the version.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
-    "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
-    "lacking a column, or the output could not be written; 64 usage error;\n"
+    "as LINE: reason; 2 a price missing or too large, the input unreadable,\n"
+    "lacking a column or (--every-bar) not oldest first, or the output could\n"
+    "not be written; 64 usage error;\n"
     "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
     "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
 
@@ -98,6 +105,7 @@ struct Options {
     std::optional<std::string> csvPath;
     std::optional<Period> period;
     std::optional<int> dayStartSeconds;
+    bool everyBar = false;
     std::vector<std::string_view> prices;
 };
 
@@ -192,6 +200,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             options.dayStartSeconds = hasValue ? readTimeOfDay(argv[i + 1]) : std::nullopt;
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
+        } else if (arg == "--every-bar") {
+            options.everyBar = true;
         } else if (arg == "--csv") {
             if (options.csvPath) return usageError("--csv given twice: one input a run");
             const bool pathFollows = hasValue && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-');
@@ -206,13 +216,15 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     if (version) return writeOutput("kestrune-levels " KESTRUNE_VERSION "\n");
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
+    if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
     if (options.csvPath) {
         if (!options.prices.empty()) return usageError("--csv takes no prices");
         return runCsvBatch({.method = options.method,
                             .precision = options.precision,
                             .path = *options.csvPath,
                             .period = options.period.value_or(Period::Bar),
-                            .dayStartSeconds = options.dayStartSeconds.value_or(0)});
+                            .dayStartSeconds = options.dayStartSeconds.value_or(0),
+                            .everyBar = options.everyBar});
     }
     if (options.period) return usageError("--period needs --csv");
     const std::size_t wanted = methodNeedsOpen(options.method) ? 4 : 3;

@@ -41,8 +41,13 @@ LevelRows::LevelRows(const BatchOptions& options, const Columns& columns, CsvOut
       reports_(reports),
       needsOpen_(methodNeedsOpen(options.method)),
       ordered_(options.period != Period::Bar || (options.method == Method::Woodie && columns.date >= 0)),
-      periods_(options.period != Period::Bar) {
+      periods_(options.period != Period::Bar),
+      everyBar_(options.everyBar && options.period != Period::Bar) {
     judged_ = !ordered_;
+    if (everyBar_) {
+        noLevels_.assign(levelNames(options.method).size() + 1, ',');
+        levelsInForce_ = noLevels_;
+    }
 }
 
 void LevelRows::bad(std::uint64_t lineNumber, std::string_view reason) {
@@ -88,7 +93,32 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     hold(row);
 }
 
+void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber) {
+    if (refused_) return;
+    RowTime time;
+    Bar bar;
+    if (!readTimed(fields, lineNumber, time, bar)) {
+        if (!judged_) holdGap(lineNumber);
+        return;
+    }
+    if (judged_) {
+        inOrder(time, bar, fields.date, fields.time, lineNumber, barFields);
+        return;
+    }
+    TimedRow row;
+    row.when = time;
+    row.bar = bar;
+    row.lineNumber = lineNumber;
+    row.date.assign(fields.date);
+    row.time.assign(fields.time);
+    row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
+    row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
+    heldFields_.append(barFields);
+    hold(row);
+}
+
 void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
+    if (refused_) return;
     bad(lineNumber, reason);
     if (judged_) {
         gap();
@@ -174,14 +204,29 @@ void LevelRows::hold(const TimedRow& row) {
         }
         lastHeld_ = row.when;
     }
-    if (held_.size() >= kJudgingRows || forwardDays_ + backwardDays_ >= kJudgingSteps) judge();
+    if (held_.size() >= kJudgingRows || forwardDays_ + backwardDays_ >= kJudgingSteps ||
+        heldFields_.size() >= kJudgingBytes) {
+        judge();
+    }
 }
 
 void LevelRows::judge() {
     judged_ = true;
     days_ = byMost(forwardDays_, backwardDays_, firstDayStep_, Direction::OldestFirst);
     withinDays_ = byMost(forwardTimes_, backwardTimes_, firstTimeStep_, days_);
-    if (periods_) {
+    if (everyBar_ && (days_ != Direction::OldestFirst || withinDays_ != Direction::OldestFirst)) {
+        refused_ = true;
+        held_.clear();
+        heldFields_.clear();
+        reports_.say(std::string("--every-bar needs the history oldest first, and ")
+                         .append(days_ == Direction::NewestFirst ? "this one runs newest first"
+                                                                 : "within a day this one's rows run newest first")
+                         .append(": put its rows in the order of time, the header staying on top"));
+        return;
+    }
+    if (everyBar_) {
+        grouping_.emplace(options_.period, days_, withinDays_, [](const PeriodBar&, std::optional<double>) {});
+    } else if (periods_) {
         grouping_.emplace(options_.period, days_, withinDays_,
                           [this](const PeriodBar& period, std::optional<double> nextOpen) {
                               writePeriodRow(period, nextOpen);
@@ -189,17 +234,20 @@ void LevelRows::judge() {
     }
     std::vector<TimedRow> held;
     held.swap(held_);
+    std::string heldFields;
+    heldFields.swap(heldFields_);
     for (const TimedRow& row : held) {
         if (row.gap) {
             gap();
         } else {
-            inOrder(row.when, row.bar, row.date.view(), row.time.view(), row.lineNumber);
+            inOrder(row.when, row.bar, row.date.view(), row.time.view(), row.lineNumber,
+                    std::string_view(heldFields).substr(row.fieldsBegin, row.fieldsSize));
         }
     }
 }
 
 inline void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                               std::uint64_t lineNumber) {
+                               std::uint64_t lineNumber, std::string_view barFields) {
     if (lastTaken_) {
         const RowTime& last = *lastTaken_;
         if (orderKey(time) != orderKey(last)) {
@@ -217,6 +265,10 @@ inline void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_
         }
     }
     lastTaken_ = time;
+    if (everyBar_) {
+        barInOrder(time, bar, date, timeText, lineNumber, barFields);
+        return;
+    }
     if (grouping_) {
         grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
                         .lineNumber = lineNumber});
@@ -238,6 +290,45 @@ void LevelRows::outOfOrder(bool acrossSessions, bool otherDay, std::string_view 
         bad(lineNumber, when.append(" is out of order: within a day the rows run ").append(directionWords(withinDays_)));
     }
     gap();
+}
+
+// A bar of the history, oldest first: on the first of a period, the
+// levels of the period before come into force.
+void LevelRows::barInOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                           std::uint64_t lineNumber, std::string_view barFields) {
+    const std::uint64_t periodsBefore = grouping_->periodsBegun();
+    grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
+                    .lineNumber = lineNumber});
+    ++rowsGrouped_;
+    if (grouping_->periodsBegun() != periodsBefore) levelsFromPeriodBefore(time, bar);
+    switch (output_.writeBarRow(barFields, levelsInForce_)) {
+        case CsvOutput::Row::Written: ++rowsWritten_; break;
+        case CsvOutput::Row::TooLarge:
+        case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); break;
+    }
+}
+
+// The levels the period before gives, as its --period row has them: for
+// Woodie with the open of this period, whose first bar `bar` is.
+void LevelRows::levelsFromPeriodBefore(const RowTime& time, const Bar& bar) {
+    const std::optional<PeriodBar>& before = grouping_->periodBefore();
+    if (!before) return;
+    Bar levelsBar = before->bar;
+    if (options_.method == Method::Woodie) levelsBar.open = bar.open;
+    // A comma before the first level, as before each one after it.
+    std::array<char, kMaxLevelRowLength + 1> text{','};
+    const std::optional<std::size_t> length =
+        writeLevelRow(options_.method, levelsBar, options_.precision, ',', text.data() + 1);
+    if (length) {
+        levelsInForce_.assign(text.data(), *length + 1);
+        return;
+    }
+    levelsInForce_ = noLevels_;
+    std::array<char, kMaxPeriodLabelLength> label{};
+    const std::size_t labelLength = writePeriodLabel(options_.period, time.session, label.data());
+    bad(before->highLine, std::string("prices too large to calculate: the bars of ")
+                              .append(label.data(), labelLength)
+                              .append(" have no levels"));
 }
 
 // A line that cannot be read still stands for a session: the bar before
@@ -311,6 +402,7 @@ void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> ne
 
 void LevelRows::finish() {
     if (!judged_) judge();
+    if (refused_) return;
     if (grouping_) grouping_->finish();
     if (pending_) {
         reports_.aboutLine(pending_->lineNumber, "no row: woodie levels need the open of the bar that follows");
