@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "device_names.h"
+
 namespace kestrune::platform {
 namespace {
 
@@ -22,6 +24,11 @@ constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 
 DWORD lastError = ERROR_SUCCESS;
 std::string lastErrorMessage;
+
+// An input refused for naming a device: an error code of the program's
+// own (bit 29 set), and the device it named.
+constexpr DWORD kErrorDeviceName = 0x20000001;
+std::string_view refusedDevice;
 
 std::atomic<int> requestedStatus{0};
 HANDLE interruptEvent = nullptr;  // set once a request has come
@@ -161,6 +168,11 @@ void useBinaryStandardStreams() {
 }
 
 int openForReading(std::string_view utf8Path) {
+    if (const std::optional<std::string_view> device = windowsDeviceName(utf8Path)) {
+        lastError = kErrorDeviceName;
+        refusedDevice = *device;
+        return -1;
+    }
     const std::wstring path = toWide(utf8Path);
     if (path.empty()) {
         lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
@@ -236,6 +248,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 std::size_t atomicWriteSize(int) { return 0; }
 
 const char* lastErrorText() {
+    if (lastError == kErrorDeviceName) {
+        lastErrorMessage = "Windows reads that name as the device " + std::string(refusedDevice) + ", not as a file";
+        return lastErrorMessage.c_str();
+    }
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
