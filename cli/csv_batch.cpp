@@ -55,7 +55,9 @@ public:
           progress_(streams.input, streams.errors),
           reports_(streams.errors, &progress_),
           records_(streams.input, streams.maxRecordLength),
-          out_(streams.output, outputCapacityFor(streams.maxRecordLength), platform::atomicWriteSize(streams.output)) {}
+          out_(streams.output, outputCapacityFor(streams.maxRecordLength), platform::atomicWriteSize(streams.output)) {
+        out_.beforeEachWrite([this] { reports_.flush(); });
+    }
 
     int run();
 

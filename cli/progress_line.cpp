@@ -73,12 +73,12 @@ void ProgressLine::wipe() {
     platform::writeAll(fd_, wipe.data(), wipe.size());
 }
 
-void ProgressLine::message(std::string_view text) {
+bool ProgressLine::message(std::string_view text) {
     const bool wasShown = shown_;
     wipe();
-    // Nothing is left to tell of a failing stderr.
-    platform::writeAll(fd_, text.data(), text.size());
+    const bool written = platform::writeAll(fd_, text.data(), text.size());
     if (wasShown) redraw(true);
+    return written;
 }
 
 void ProgressLine::finish() { wipe(); }

@@ -30,8 +30,8 @@ public:
         if (enabled_ && (rows & 0xFFF) == 0) redraw(false);
     }
     // Writes `text` (whole lines) on stderr: the progress line is wiped
-    // first and drawn again after.
-    void message(std::string_view text);
+    // first and drawn again after. False when `text` could not be written.
+    bool message(std::string_view text);
     void finish();
 
 private:
