@@ -90,36 +90,56 @@ BOOL WINAPI onConsoleControl(DWORD event) {
     return TRUE;
 }
 
-// A read from an empty pipe blocks, and cannot be broken off everywhere
-// (not under Wine). So once interrupt requests are taken, pipes are read on
-// a thread of their own, into a buffer of its own, while the caller waits
-// for either the data or a request. After a request the read stays pending
-// and the next call waits for it again.
-class PipeReader {
+// A read from an empty pipe or from a console blocks, and cannot be broken
+// off everywhere: not a pipe under Wine, nor a console read there, which
+// Ctrl-C leaves waiting for the next Enter. So once interrupt requests are
+// taken, such handles are read on a thread of their own, into a buffer of
+// its own, while the caller waits for either the data or a request. After
+// a request the read stays pending and the next call waits for it again.
+class WaitingReader {
 public:
     static constexpr DWORD kBufferSize = 1 << 16;
 
-    ReadResult read(HANDLE pipe, char* buffer, std::size_t capacity) {
+    ReadResult read(HANDLE handle, bool console, char* buffer, std::size_t capacity) {
         if (!thread_ && !start()) return {ReadStatus::Error, 0};
-        if (!pending_) {
-            pipe_ = pipe;
-            wanted_ = static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize));
-            pending_ = true;
-            SetEvent(requested_);
+        for (;;) {
+            if (!pending_) {
+                handle_ = handle;
+                wanted_ = static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize));
+                pending_ = true;
+                SetEvent(requested_);
+            }
+            const HANDLE events[] = {done_, interruptEvent};
+            if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                return {ReadStatus::Interrupted, 0};
+            }
+            pending_ = false;
+            if (got_ > 0) {
+                std::memcpy(buffer, buffer_, got_);
+                return {ReadStatus::Data, got_};
+            }
+            const DWORD error = succeeded_ ? ERROR_SUCCESS : error_;
+            // A console read that Ctrl-C broke off ends with nothing read,
+            // as Ctrl-Z does; the request arrives on the handler's thread a
+            // moment later.
+            if (console && (error == ERROR_SUCCESS || error == ERROR_OPERATION_ABORTED)) {
+                if (WaitForSingleObject(interruptEvent, kCtrlCArrivalMs) == WAIT_OBJECT_0) {
+                    return {ReadStatus::Interrupted, 0};
+                }
+                if (error == ERROR_OPERATION_ABORTED) continue;
+            }
+            // A pipe whose writer has gone is at its end.
+            if (error == ERROR_SUCCESS || error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+                return {ReadStatus::End, 0};
+            }
+            lastError = error;
+            return {ReadStatus::Error, 0};
         }
-        const HANDLE events[] = {done_, interruptEvent};
-        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return {ReadStatus::Interrupted, 0};
-        pending_ = false;
-        if (got_ > 0) {
-            std::memcpy(buffer, buffer_, got_);
-            return {ReadStatus::Data, got_};
-        }
-        if (succeeded_ || error_ == ERROR_BROKEN_PIPE) return {ReadStatus::End, 0};
-        lastError = error_;
-        return {ReadStatus::Error, 0};
     }
 
 private:
+    static constexpr DWORD kCtrlCArrivalMs = 100;
+
     bool start() {
         requested_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -128,11 +148,11 @@ private:
         return thread_ != nullptr;
     }
     static DWORD WINAPI run(void* self) {
-        auto& reader = *static_cast<PipeReader*>(self);
+        auto& reader = *static_cast<WaitingReader*>(self);
         for (;;) {
             WaitForSingleObject(reader.requested_, INFINITE);
             reader.got_ = 0;
-            reader.succeeded_ = ReadFile(reader.pipe_, reader.buffer_, reader.wanted_, &reader.got_, nullptr);
+            reader.succeeded_ = ReadFile(reader.handle_, reader.buffer_, reader.wanted_, &reader.got_, nullptr);
             reader.error_ = reader.succeeded_ ? ERROR_SUCCESS : GetLastError();
             SetEvent(reader.done_);
         }
@@ -142,7 +162,7 @@ private:
     HANDLE requested_ = nullptr;
     HANDLE done_ = nullptr;
     bool pending_ = false;
-    HANDLE pipe_ = nullptr;
+    HANDLE handle_ = nullptr;
     DWORD wanted_ = 0;
     DWORD got_ = 0;
     BOOL succeeded_ = FALSE;
@@ -151,8 +171,8 @@ private:
 };
 
 // Never destroyed: its thread may still be blocked in a read at exit.
-PipeReader& pipeReader() {
-    static PipeReader* const reader = new PipeReader;
+WaitingReader& waitingReader() {
+    static WaitingReader* const reader = new WaitingReader;
     return *reader;
 }
 
@@ -197,28 +217,22 @@ void closeFile(int fd) { _close(fd); }
 ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
     const HANDLE handle = handleOf(fd);
     if (interruptStatus() != 0) return {ReadStatus::Interrupted, 0};
-    if (interruptEvent && GetFileType(handle) == FILE_TYPE_PIPE) return pipeReader().read(handle, buffer, capacity);
-    const DWORD wanted = static_cast<DWORD>(std::min(capacity, kMaxTransfer));
-    for (;;) {
-        DWORD got = 0;
-        SetLastError(ERROR_SUCCESS);
-        const BOOL done = ReadFile(handle, buffer, wanted, &got, nullptr);
-        if (got > 0) return {ReadStatus::Data, got};
-        const DWORD error = GetLastError();
-        // A console read that Ctrl-C broke off succeeds with nothing read;
-        // the request arrives on the handler's thread a moment later.
-        if (error == ERROR_OPERATION_ABORTED) {
-            if (interruptEvent && WaitForSingleObject(interruptEvent, 100) == WAIT_OBJECT_0) {
-                return {ReadStatus::Interrupted, 0};
-            }
-            continue;
+    if (interruptEvent) {
+        DWORD mode = 0;
+        const bool console = consoleMode(fd, mode);
+        if (console || GetFileType(handle) == FILE_TYPE_PIPE) {
+            return waitingReader().read(handle, console, buffer, capacity);
         }
-        if (done) return {ReadStatus::End, 0};
-        // A pipe whose writer has gone is at its end.
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {ReadStatus::End, 0};
-        lastError = error;
-        return {ReadStatus::Error, 0};
     }
+    DWORD got = 0;
+    if (ReadFile(handle, buffer, static_cast<DWORD>(std::min(capacity, kMaxTransfer)), &got, nullptr)) {
+        return got > 0 ? ReadResult{ReadStatus::Data, got} : ReadResult{ReadStatus::End, 0};
+    }
+    const DWORD error = GetLastError();
+    // A pipe whose writer has gone is at its end.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {ReadStatus::End, 0};
+    lastError = error;
+    return {ReadStatus::Error, 0};
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
