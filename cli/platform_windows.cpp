@@ -3,9 +3,11 @@
 // bytes: no CR LF translation and no Ctrl-Z end of file.
 #include "platform.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <ntsecapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -333,3 +335,64 @@ void installInterruptHandlers() {
 int interruptStatus() { return requestedStatus.load(); }
 
 }  // namespace kestrune::platform
+
+
+// Two pieces of the C runtime, replaced for this program: the linker takes
+// these definitions, and the runtime's own are never pulled in.
+extern "C" {
+
+// msvcrt.dll under Wine looks for a byte one byte at a time; every record
+// is searched for its line end and for quotes. SSE2, which every x86-64
+// processor has, compares sixteen at once.
+void* memchr(const void* memory, int value, std::size_t size) {
+    const char* at = static_cast<const char*>(memory);
+    const char* const end = at + size;
+    const char wanted = static_cast<char>(value);
+    const __m128i wantedBytes = _mm_set1_epi8(wanted);
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedBytes)));
+        if (found != 0) return const_cast<char*>(at + __builtin_ctz(found));
+    }
+    for (; at < end; ++at) {
+        if (*at == wanted) return const_cast<char*>(at);
+    }
+    return nullptr;
+}
+
+// The stack protector's guard and its failures. GCC's libssp draws the
+// guard from CryptGenRandom, whose provider loads the window system's
+// libraries with it: a twentieth of a second at every start under Wine, for
+// a program that opens no window. RtlGenRandom gives the same without them.
+void* __stack_chk_guard = nullptr;
+
+[[noreturn]] void __stack_chk_fail() {
+    constexpr char kMessage[] = "kestrune-levels: stack smashing detected: terminated\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
+    std::abort();
+}
+[[noreturn]] void __stack_chk_fail_local() { __stack_chk_fail(); }
+[[noreturn]] void __chk_fail() {
+    constexpr char kMessage[] = "kestrune-levels: buffer overflow detected: terminated\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
+    std::abort();
+}
+
+}  // extern "C"
+
+namespace {
+
+// Unguarded itself: it changes the guard it would be checked against.
+[[gnu::constructor, gnu::no_stack_protector]] void drawStackGuard() {
+    std::uintptr_t guard = 0;
+    if (!RtlGenRandom(&guard, sizeof guard) || guard == 0) {
+        LARGE_INTEGER counter{};
+        QueryPerformanceCounter(&counter);
+        guard = static_cast<std::uintptr_t>(counter.QuadPart) ^ reinterpret_cast<std::uintptr_t>(&counter) ^ 1;
+    }
+    __stack_chk_guard = reinterpret_cast<void*>(guard);
+}
+
+}  // namespace

@@ -62,7 +62,12 @@ void appendEscaped(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string quotedText(std::string_view text) {
-    std::string out = "'";
+    // Room for the words a report puts after it, so that they take no
+    // second allocation: with many bad rows, that is much of their cost.
+    constexpr std::size_t kRoomForWords = 64;
+    std::string out;
+    out.reserve(text.size() + kRoomForWords);
+    out += '\'';
     bool escaping = false;  // inside $'...'
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = printableLength(text, at);
