@@ -68,7 +68,8 @@ constexpr std::string_view kUsage =
     "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
     "lacking a column, or the output could not be written; 64 usage error;\n"
     "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
-    "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
+    "went away (SIGPIPE), 143 terminated (SIGTERM). On Windows: 130 after Ctrl-C,\n"
+    "143 when the console is closed, 2 when the output's reader went away.\n";
 
 void tellUser(std::string_view words) { Reports(platform::kStandardError).say(words); }
 
