@@ -64,7 +64,9 @@ public:
           out_(streams.output,
                options.everyBar ? everyBarOutputCapacityFor(streams.maxRecordLength)
                                 : outputCapacityFor(streams.maxRecordLength),
-               platform::atomicWriteSize(streams.output)) {}
+               platform::atomicWriteSize(streams.output)) {
+        out_.beforeEachWrite([this] { reports_.flush(); });
+    }
 
     int run();
 

@@ -76,7 +76,8 @@ constexpr std::string_view kUsage =
     "lacking a column or (--every-bar) not oldest first, or the output could\n"
     "not be written; 64 usage error;\n"
     "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
-    "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
+    "went away (SIGPIPE), 143 terminated (SIGTERM). On Windows: 130 after Ctrl-C,\n"
+    "143 when the console is closed, 2 when the output's reader went away.\n";
 
 void tellUser(std::string_view words) { Reports(platform::kStandardError).say(words); }
 

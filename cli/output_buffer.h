@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
     // Where a row starts, to drop it again before it is done.
     std::size_t mark() const { return used_; }
     void dropTo(std::size_t mark) { used_ = mark; }
+    // Runs `hook` before each write of rows: what must reach its own
+    // stream before these rows do (the reports about them) goes first.
+    void beforeEachWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }
     // Writes everything collected; false once a write has failed.
     bool flush();
     bool failed() const { return failed_; }
@@ -49,6 +54,7 @@ private:
     std::size_t flushAt_;
     std::size_t used_ = 0;
     bool failed_ = false;
+    std::function<void()> beforeWrite_;
 };
 
 }  // namespace kestrune

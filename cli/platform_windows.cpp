@@ -3,9 +3,11 @@
 // bytes: no CR LF translation and no Ctrl-Z end of file.
 #include "platform.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <ntsecapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "device_names.h"
 
 namespace kestrune::platform {
 namespace {
@@ -22,6 +26,11 @@ constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 
 DWORD lastError = ERROR_SUCCESS;
 std::string lastErrorMessage;
+
+// An input refused for naming a device: an error code of the program's
+// own (bit 29 set), and the device it named.
+constexpr DWORD kErrorDeviceName = 0x20000001;
+std::string_view refusedDevice;
 
 std::atomic<int> requestedStatus{0};
 HANDLE interruptEvent = nullptr;  // set once a request has come
@@ -83,36 +92,56 @@ BOOL WINAPI onConsoleControl(DWORD event) {
     return TRUE;
 }
 
-// A read from an empty pipe blocks, and cannot be broken off everywhere
-// (not under Wine). So once interrupt requests are taken, pipes are read on
-// a thread of their own, into a buffer of its own, while the caller waits
-// for either the data or a request. After a request the read stays pending
-// and the next call waits for it again.
-class PipeReader {
+// A read from an empty pipe or from a console blocks, and cannot be broken
+// off everywhere: not a pipe under Wine, nor a console read there, which
+// Ctrl-C leaves waiting for the next Enter. So once interrupt requests are
+// taken, such handles are read on a thread of their own, into a buffer of
+// its own, while the caller waits for either the data or a request. After
+// a request the read stays pending and the next call waits for it again.
+class WaitingReader {
 public:
     static constexpr DWORD kBufferSize = 1 << 16;
 
-    ReadResult read(HANDLE pipe, char* buffer, std::size_t capacity) {
+    ReadResult read(HANDLE handle, bool console, char* buffer, std::size_t capacity) {
         if (!thread_ && !start()) return {ReadStatus::Error, 0};
-        if (!pending_) {
-            pipe_ = pipe;
-            wanted_ = static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize));
-            pending_ = true;
-            SetEvent(requested_);
+        for (;;) {
+            if (!pending_) {
+                handle_ = handle;
+                wanted_ = static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize));
+                pending_ = true;
+                SetEvent(requested_);
+            }
+            const HANDLE events[] = {done_, interruptEvent};
+            if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                return {ReadStatus::Interrupted, 0};
+            }
+            pending_ = false;
+            if (got_ > 0) {
+                std::memcpy(buffer, buffer_, got_);
+                return {ReadStatus::Data, got_};
+            }
+            const DWORD error = succeeded_ ? ERROR_SUCCESS : error_;
+            // A console read that Ctrl-C broke off ends with nothing read,
+            // as Ctrl-Z does; the request arrives on the handler's thread a
+            // moment later.
+            if (console && (error == ERROR_SUCCESS || error == ERROR_OPERATION_ABORTED)) {
+                if (WaitForSingleObject(interruptEvent, kCtrlCArrivalMs) == WAIT_OBJECT_0) {
+                    return {ReadStatus::Interrupted, 0};
+                }
+                if (error == ERROR_OPERATION_ABORTED) continue;
+            }
+            // A pipe whose writer has gone is at its end.
+            if (error == ERROR_SUCCESS || error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+                return {ReadStatus::End, 0};
+            }
+            lastError = error;
+            return {ReadStatus::Error, 0};
         }
-        const HANDLE events[] = {done_, interruptEvent};
-        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return {ReadStatus::Interrupted, 0};
-        pending_ = false;
-        if (got_ > 0) {
-            std::memcpy(buffer, buffer_, got_);
-            return {ReadStatus::Data, got_};
-        }
-        if (succeeded_ || error_ == ERROR_BROKEN_PIPE) return {ReadStatus::End, 0};
-        lastError = error_;
-        return {ReadStatus::Error, 0};
     }
 
 private:
+    static constexpr DWORD kCtrlCArrivalMs = 100;
+
     bool start() {
         requested_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -121,11 +150,11 @@ private:
         return thread_ != nullptr;
     }
     static DWORD WINAPI run(void* self) {
-        auto& reader = *static_cast<PipeReader*>(self);
+        auto& reader = *static_cast<WaitingReader*>(self);
         for (;;) {
             WaitForSingleObject(reader.requested_, INFINITE);
             reader.got_ = 0;
-            reader.succeeded_ = ReadFile(reader.pipe_, reader.buffer_, reader.wanted_, &reader.got_, nullptr);
+            reader.succeeded_ = ReadFile(reader.handle_, reader.buffer_, reader.wanted_, &reader.got_, nullptr);
             reader.error_ = reader.succeeded_ ? ERROR_SUCCESS : GetLastError();
             SetEvent(reader.done_);
         }
@@ -135,7 +164,7 @@ private:
     HANDLE requested_ = nullptr;
     HANDLE done_ = nullptr;
     bool pending_ = false;
-    HANDLE pipe_ = nullptr;
+    HANDLE handle_ = nullptr;
     DWORD wanted_ = 0;
     DWORD got_ = 0;
     BOOL succeeded_ = FALSE;
@@ -144,8 +173,8 @@ private:
 };
 
 // Never destroyed: its thread may still be blocked in a read at exit.
-PipeReader& pipeReader() {
-    static PipeReader* const reader = new PipeReader;
+WaitingReader& waitingReader() {
+    static WaitingReader* const reader = new WaitingReader;
     return *reader;
 }
 
@@ -161,6 +190,11 @@ void useBinaryStandardStreams() {
 }
 
 int openForReading(std::string_view utf8Path) {
+    if (const std::optional<std::string_view> device = windowsDeviceName(utf8Path)) {
+        lastError = kErrorDeviceName;
+        refusedDevice = *device;
+        return -1;
+    }
     const std::wstring path = toWide(utf8Path);
     if (path.empty()) {
         lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
@@ -185,28 +219,22 @@ void closeFile(int fd) { _close(fd); }
 ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
     const HANDLE handle = handleOf(fd);
     if (interruptStatus() != 0) return {ReadStatus::Interrupted, 0};
-    if (interruptEvent && GetFileType(handle) == FILE_TYPE_PIPE) return pipeReader().read(handle, buffer, capacity);
-    const DWORD wanted = static_cast<DWORD>(std::min(capacity, kMaxTransfer));
-    for (;;) {
-        DWORD got = 0;
-        SetLastError(ERROR_SUCCESS);
-        const BOOL done = ReadFile(handle, buffer, wanted, &got, nullptr);
-        if (got > 0) return {ReadStatus::Data, got};
-        const DWORD error = GetLastError();
-        // A console read that Ctrl-C broke off succeeds with nothing read;
-        // the request arrives on the handler's thread a moment later.
-        if (error == ERROR_OPERATION_ABORTED) {
-            if (interruptEvent && WaitForSingleObject(interruptEvent, 100) == WAIT_OBJECT_0) {
-                return {ReadStatus::Interrupted, 0};
-            }
-            continue;
+    if (interruptEvent) {
+        DWORD mode = 0;
+        const bool console = consoleMode(fd, mode);
+        if (console || GetFileType(handle) == FILE_TYPE_PIPE) {
+            return waitingReader().read(handle, console, buffer, capacity);
         }
-        if (done) return {ReadStatus::End, 0};
-        // A pipe whose writer has gone is at its end.
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {ReadStatus::End, 0};
-        lastError = error;
-        return {ReadStatus::Error, 0};
     }
+    DWORD got = 0;
+    if (ReadFile(handle, buffer, static_cast<DWORD>(std::min(capacity, kMaxTransfer)), &got, nullptr)) {
+        return got > 0 ? ReadResult{ReadStatus::Data, got} : ReadResult{ReadStatus::End, 0};
+    }
+    const DWORD error = GetLastError();
+    // A pipe whose writer has gone is at its end.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {ReadStatus::End, 0};
+    lastError = error;
+    return {ReadStatus::Error, 0};
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -236,6 +264,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 std::size_t atomicWriteSize(int) { return 0; }
 
 const char* lastErrorText() {
+    if (lastError == kErrorDeviceName) {
+        lastErrorMessage = "Windows reads that name as the device " + std::string(refusedDevice) + ", not as a file";
+        return lastErrorMessage.c_str();
+    }
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -303,3 +335,64 @@ void installInterruptHandlers() {
 int interruptStatus() { return requestedStatus.load(); }
 
 }  // namespace kestrune::platform
+
+
+// Two pieces of the C runtime, replaced for this program: the linker takes
+// these definitions, and the runtime's own are never pulled in.
+extern "C" {
+
+// msvcrt.dll under Wine looks for a byte one byte at a time; every record
+// is searched for its line end and for quotes. SSE2, which every x86-64
+// processor has, compares sixteen at once.
+void* memchr(const void* memory, int value, std::size_t size) {
+    const char* at = static_cast<const char*>(memory);
+    const char* const end = at + size;
+    const char wanted = static_cast<char>(value);
+    const __m128i wantedBytes = _mm_set1_epi8(wanted);
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedBytes)));
+        if (found != 0) return const_cast<char*>(at + __builtin_ctz(found));
+    }
+    for (; at < end; ++at) {
+        if (*at == wanted) return const_cast<char*>(at);
+    }
+    return nullptr;
+}
+
+// The stack protector's guard and its failures. GCC's libssp draws the
+// guard from CryptGenRandom, whose provider loads the window system's
+// libraries with it: a twentieth of a second at every start under Wine, for
+// a program that opens no window. RtlGenRandom gives the same without them.
+void* __stack_chk_guard = nullptr;
+
+[[noreturn]] void __stack_chk_fail() {
+    constexpr char kMessage[] = "kestrune-levels: stack smashing detected: terminated\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
+    std::abort();
+}
+[[noreturn]] void __stack_chk_fail_local() { __stack_chk_fail(); }
+[[noreturn]] void __chk_fail() {
+    constexpr char kMessage[] = "kestrune-levels: buffer overflow detected: terminated\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
+    std::abort();
+}
+
+}  // extern "C"
+
+namespace {
+
+// Unguarded itself: it changes the guard it would be checked against.
+[[gnu::constructor, gnu::no_stack_protector]] void drawStackGuard() {
+    std::uintptr_t guard = 0;
+    if (!RtlGenRandom(&guard, sizeof guard) || guard == 0) {
+        LARGE_INTEGER counter{};
+        QueryPerformanceCounter(&counter);
+        guard = static_cast<std::uintptr_t>(counter.QuadPart) ^ reinterpret_cast<std::uintptr_t>(&counter) ^ 1;
+    }
+    __stack_chk_guard = reinterpret_cast<void*>(guard);
+}
+
+}  // namespace

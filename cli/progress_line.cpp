@@ -11,14 +11,30 @@ namespace kestrune {
 namespace {
 
 constexpr std::int64_t kRedrawIntervalNs = 250'000'000;
+constexpr std::string_view kClearToEnd = "\033[K";
 
 }  // namespace
+
+std::string progressLineBytes(std::string_view text, std::size_t shownWidth, bool escapes) {
+    std::string bytes = "\r";
+    bytes.append(text);
+    if (escapes) {
+        bytes.append(kClearToEnd);
+    } else if (text.size() < shownWidth) {
+        bytes.append(shownWidth - text.size(), ' ');
+        if (text.empty()) bytes.push_back('\r');
+    }
+    return bytes;
+}
 
 ProgressLine::ProgressLine(int inputFd, int stderrFd) : fd_(stderrFd) {
     if (platform::isTerminal(stderrFd)) {
         const std::optional<std::uint64_t> size = platform::regularFileSize(inputFd);
-        enabled_ = size && *size > 0 && platform::enableTerminalEscapes(stderrFd);
-        if (enabled_) totalBytes_ = *size;
+        enabled_ = size && *size > 0;
+        if (enabled_) {
+            totalBytes_ = *size;
+            escapes_ = platform::enableTerminalEscapes(stderrFd);
+        }
     }
     startNs_ = lastDrawNs_ = platform::monotonicNanoseconds();
 }
@@ -38,29 +54,31 @@ void ProgressLine::redraw(bool force) {
     if (length <= 0) return;
     // Cut to the terminal's width, less the last column: a line that
     // reached the edge would wrap, and the next redraw start below it.
-    std::size_t shown = static_cast<std::size_t>(length);
+    std::size_t width = static_cast<std::size_t>(length);
     if (const std::optional<int> columns = platform::terminalColumns(fd_)) {
-        shown = std::min(shown, static_cast<std::size_t>(std::max(*columns - 1, 0)));
+        width = static_cast<std::size_t>(std::max(*columns - 1, 0));
     }
-    std::string line;
-    line.reserve(shown + 4);
-    line.append("\r").append(text, shown).append("\033[K");
-    if (platform::writeAll(fd_, line.data(), line.size())) shown_ = true;
+    const std::size_t shown = std::min(static_cast<std::size_t>(length), width);
+    const std::string line = progressLineBytes(std::string_view(text, shown), std::min(shownWidth_, width), escapes_);
+    if (platform::writeAll(fd_, line.data(), line.size())) {
+        shown_ = true;
+        shownWidth_ = shown;
+    }
 }
 
 void ProgressLine::wipe() {
     if (!shown_) return;
     shown_ = false;
-    constexpr std::string_view kWipe = "\r\033[K";
-    platform::writeAll(fd_, kWipe.data(), kWipe.size());
+    const std::string wipe = progressLineBytes({}, shownWidth_, escapes_);
+    platform::writeAll(fd_, wipe.data(), wipe.size());
 }
 
-void ProgressLine::message(std::string_view text) {
+bool ProgressLine::message(std::string_view text) {
     const bool wasShown = shown_;
     wipe();
-    // Nothing is left to tell of a failing stderr.
-    platform::writeAll(fd_, text.data(), text.size());
+    const bool written = platform::writeAll(fd_, text.data(), text.size());
     if (wasShown) redraw(true);
+    return written;
 }
 
 void ProgressLine::finish() { wipe(); }

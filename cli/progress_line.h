@@ -1,12 +1,22 @@
 // A progress line on a terminal's stderr: percent, rows and rows per
 // second, redrawn a few times a second and wiped at the end. Every message
 // for stderr passes through it, so that none runs into the progress line.
+// A terminal that takes no escape sequences (a console without virtual
+// terminal processing) has the line's rest cleared with spaces instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kestrune {
+
+// The bytes that draw `text` (one line, no wider than the terminal) over a
+// line `shownWidth` columns wide: from the line's start, its rest cleared
+// by ESC [ K where the terminal takes escapes, else by spaces, after which
+// an empty text (a wipe) returns to the line's start.
+std::string progressLineBytes(std::string_view text, std::size_t shownWidth, bool escapes);
 
 class ProgressLine {
 public:
@@ -20,8 +30,8 @@ public:
         if (enabled_ && (rows & 0xFFF) == 0) redraw(false);
     }
     // Writes `text` (whole lines) on stderr: the progress line is wiped
-    // first and drawn again after.
-    void message(std::string_view text);
+    // first and drawn again after. False when `text` could not be written.
+    bool message(std::string_view text);
     void finish();
 
 private:
@@ -29,7 +39,9 @@ private:
     void wipe();
 
     bool enabled_ = false;
+    bool escapes_ = false;  // the terminal clears to the end of the line on ESC [ K
     bool shown_ = false;
+    std::size_t shownWidth_ = 0;  // columns the line on screen takes
     int fd_;
     std::uint64_t totalBytes_ = 0;
     std::uint64_t bytesDone_ = 0;

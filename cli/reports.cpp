@@ -1,6 +1,8 @@
 #include "reports.h"
 
 #include <array>
+#include <charconv>
+#include <iterator>
 
 #include "platform.h"
 #include "progress_line.h"
@@ -60,7 +62,12 @@ void appendEscaped(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string quotedText(std::string_view text) {
-    std::string out = "'";
+    // Room for the words a report puts after it, so that they take no
+    // second allocation: with many bad rows, that is much of their cost.
+    constexpr std::size_t kRoomForWords = 64;
+    std::string out;
+    out.reserve(text.size() + kRoomForWords);
+    out += '\'';
     bool escaping = false;  // inside $'...'
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = printableLength(text, at);
@@ -84,15 +91,27 @@ std::string quotedText(std::string_view text) {
     return out;
 }
 
+Reports::Reports(int fd, ProgressLine* progress) : fd_(fd), progress_(progress), atOnce_(platform::isTerminal(fd)) {}
+
 void Reports::write(std::optional<std::uint64_t> line, std::string_view words) {
-    std::string text = line ? std::to_string(*line).append(": ") : std::string("kestrune-levels: ");
-    text.append(words).push_back('\n');
-    if (progress_) {
-        progress_->message(text);
-        return;
+    if (line) {
+        char digits[24];
+        char* const end = std::to_chars(std::begin(digits), std::end(digits), *line).ptr;
+        pending_.append(digits, static_cast<std::size_t>(end - digits)).append(": ");
+    } else {
+        pending_.append("kestrune-levels: ");
     }
-    // Nothing is left to tell of a failing stderr.
-    platform::writeAll(fd_, text.data(), text.size());
+    pending_.append(words).push_back('\n');
+    if (atOnce_ || pending_.size() >= kBufferSize) flush();
+}
+
+bool Reports::flush() {
+    if (pending_.empty()) return true;
+    const bool written =
+        progress_ ? progress_->message(pending_) : platform::writeAll(fd_, pending_.data(), pending_.size());
+    // Nothing is left to tell of a failing stderr: what failed is dropped.
+    pending_.clear();
+    return written;
 }
 
 }  // namespace kestrune

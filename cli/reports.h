@@ -4,8 +4,15 @@
 // "LINE: WORDS". Text from outside the program (a field, a file name, an
 // argument) goes into the words through quotedText(), so that nothing read
 // can reach the terminal as a control sequence.
+//
+// Reports are collected and written in blocks, as rows are: one write per
+// report would cost a system call each, which a run with many bad rows
+// pays for dearly on Windows. On a terminal each goes out at once. The
+// batch flushes them before each block of rows it writes, so that where
+// stdout and stderr meet, a report never comes after rows read later.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,17 +32,27 @@ class Reports {
 public:
     // On `fd`, through `progress` when there is one, so that no report
     // runs into the progress line.
-    explicit Reports(int fd, ProgressLine* progress = nullptr) : fd_(fd), progress_(progress) {}
+    explicit Reports(int fd, ProgressLine* progress = nullptr);
+    ~Reports() { flush(); }
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
+
+    // How much is collected before it is written out.
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
     // The one writer of reports: a line of its own, prefixed by the line
     // of the input it is about or else by the program's name.
     void write(std::optional<std::uint64_t> line, std::string_view words);
     void say(std::string_view words) { write(std::nullopt, words); }
     void aboutLine(std::uint64_t line, std::string_view words) { write(line, words); }
+    // Writes out what is collected; false when that failed (and it is dropped).
+    bool flush();
 
 private:
     int fd_;
     ProgressLine* progress_;
+    bool atOnce_;  // a terminal: every report goes out as it comes
+    std::string pending_;
 };
 
 }  // namespace kestrune

@@ -1,11 +1,119 @@
 #include "reports.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "csv_batch.h"
 
 namespace kestrune {
 namespace {
+
+std::string written(int fd) {
+    std::string text(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
+    EXPECT_EQ(pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    return text;
+}
+
+constexpr std::string_view kPrefix = "kestrune-levels: ";
+
+// Words that make a report of `size` bytes, with its prefix and line end.
+std::string wordsForReportOf(std::size_t size) { return std::string(size - kPrefix.size() - 1, 'w'); }
+
+TEST(Reports, CollectedUntilFlushedOrTheBufferIsFull) {
+    struct Case {
+        std::size_t collected;  // bytes of reports
+        bool writtenAtOnce;
+    };
+    const Case cases[] = {
+        {Reports::kBufferSize - 1, false},
+        {Reports::kBufferSize, true},
+        {Reports::kBufferSize + 1, true},
+    };
+    for (const Case& c : cases) {
+        const int fd = memfd_create("errors", 0);
+        {
+            Reports reports(fd);
+            reports.aboutLine(12, "one");
+            reports.say(wordsForReportOf(c.collected - 8));  // "12: one\n" is 8 bytes
+            EXPECT_EQ(written(fd).size(), c.writtenAtOnce ? c.collected : 0) << c.collected;
+            EXPECT_TRUE(reports.flush());
+            EXPECT_EQ(written(fd).size(), c.collected);
+            reports.say("last");
+        }
+        const std::string text = written(fd);
+        EXPECT_EQ(text.substr(0, 8), "12: one\n");
+        EXPECT_EQ(text.substr(text.size() - 22), "kestrune-levels: last\n") << "not written at the end";
+        close(fd);
+    }
+}
+
+TEST(Reports, OnATerminalEachGoesOutAtOnce) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    Reports reports(side);
+    reports.aboutLine(3, "bad");
+    char got[64] = {};
+    // The terminal turns LF into CR LF.
+    ASSERT_EQ(read(terminal, got, sizeof got), 8);
+    EXPECT_EQ(std::string_view(got, 8), "3: bad\r\n");
+    close(side);
+    close(terminal);
+}
+
+TEST(Reports, AFailedWriteIsSaidAndDropped) {
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    Reports reports(full);
+    reports.say("lost");
+    EXPECT_FALSE(reports.flush());
+    EXPECT_TRUE(reports.flush()) << "the failed text was kept";
+    close(full);
+}
+
+// With stdout and stderr on one file, a report comes before every row of
+// a later line, however the rows fall into blocks.
+TEST(Reports, ComeBeforeTheRowsOfLaterLines) {
+    const int input = memfd_create("input", 0);
+    std::string bars;
+    constexpr int kLines = 3000;
+    for (int line = 1; line <= kLines; ++line) {
+        const bool bad = line % 7 == 0;
+        bars += "d" + std::to_string(line) + ",00:00,1.1," + (bad ? "1.2x" : "1.2") + ",1.0,1.1,5\n";
+    }
+    ASSERT_EQ(write(input, bars.data(), bars.size()), static_cast<ssize_t>(bars.size()));
+    ASSERT_EQ(lseek(input, 0, SEEK_SET), 0);
+    const int both = memfd_create("both", 0);
+    EXPECT_EQ(runCsvBatchOn({}, {.input = input, .output = both, .errors = both, .maxRecordLength = 256}), 1);
+    const std::string text = written(both);
+    std::uint64_t lastRowLine = 0;
+    int reports = 0;
+    for (std::size_t at = text.find('\n') + 1; at < text.size(); at = text.find('\n', at) + 1) {
+        const std::string_view line(text.data() + at, text.find('\n', at) - at);
+        if (line.front() == 'd') {
+            lastRowLine = std::stoull(std::string(line.substr(1, line.find(',') - 1)));
+        } else {
+            const std::uint64_t reported = std::stoull(std::string(line.substr(0, line.find(':'))));
+            EXPECT_LT(lastRowLine, reported) << "the report of line " << reported << " after the row of " << lastRowLine;
+            ++reports;
+        }
+    }
+    EXPECT_EQ(reports, kLines / 7);
+    EXPECT_EQ(lastRowLine, static_cast<std::uint64_t>(kLines));
+    close(input);
+    close(both);
+}
 
 TEST(Reports, QuotedShowsControlsAndBadBytesEscaped) {
     struct Case {

@@ -152,6 +152,13 @@ compare_stderr=no
 same "missing file" /dev/null --csv нет.csv
 expect_status "missing file" 2
 grep -q "cannot read 'нет.csv'" windows.err || fail "missing file: stderr says: $(cat windows.err)"
+# Names Windows opens as devices are no files there: refused, by name.
+for device_name in nul.csv CON "Com1.txt" "lpt9" "nul .csv" "aux." "data\\prn.csv"; do
+    same "device name $device_name" /dev/null --csv "$device_name"
+    expect_status "device name $device_name" 2
+    grep -q "^kestrune-levels: cannot read '.*': Windows reads that name as the device [A-Z0-9]*, not as a file$" windows.err ||
+        fail "device name $device_name: stderr says: $(cat windows.err)"
+done
 same "usage error" /dev/null 1 2
 expect_status "usage error" 64
 same "bad --precision" /dev/null --precision 3 1 2 3
