@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a clean copy of the sources both ways: as
 # the README says (CMake and CPack) and as Debian does (dpkg-buildpackage,
-# without the tests, which the test command has just run). Each is built a
-# second time in another folder and must come out bit for bit the same.
+# without the tests, which the test command has just run). With
+# KESTRUNE_CHECK_REPRODUCIBLE=1 each is built a second time in another folder
+# and must come out bit for bit the same.
 # lintian checks both, blhc the Debian build's log; the CPack package's
 # contents are checked, both are unpacked into scratch roots and
 # debian/tests (the autopkgtest tests) run against each.
@@ -55,18 +56,23 @@ debug_package="$work/kestrune-dbgsym_${version}_$architecture.deb"
 
 # The same sources built again elsewhere, with the same SOURCE_DATE_EPOCH
 # (CPack's defaults to the release day, dpkg-buildpackage's is the
-# changelog's), give the same packages.
-again="$work/again"
-mkdir -p "$again"
-cpack_build "$again/build" || exit 1
-copy_sources "$again/src"
-debian_build "$again/src" || exit 1
-for pair in "$package $again/build/$(basename "$package")" "$debian_package $again/$(basename "$debian_package")" \
-    "$debug_package $again/$(basename "$debug_package")"; do
-    read -r built twin <<<"$pair"
-    cmp -s "$built" "$twin" ||
-        fail "$(basename "$built") differs when built again: $(diff <(dpkg-deb -c "$built") <(dpkg-deb -c "$twin") | head -5)"
-done
+# changelog's), give the same packages. Two more release builds do not fit
+# the test command's time on two cores: scripts/bench asks for them.
+if [ "${KESTRUNE_CHECK_REPRODUCIBLE:-0}" = 1 ]; then
+    again="$work/again"
+    mkdir -p "$again"
+    cpack_build "$again/build" || exit 1
+    copy_sources "$again/src"
+    debian_build "$again/src" || exit 1
+    for pair in "$package $again/build/$(basename "$package")" "$debian_package $again/$(basename "$debian_package")" \
+        "$debug_package $again/$(basename "$debug_package")"; do
+        read -r built twin <<<"$pair"
+        cmp -s "$built" "$twin" ||
+            fail "$(basename "$built") differs when built again: $(diff <(dpkg-deb -c "$built") <(dpkg-deb -c "$twin") | head -5)"
+    done
+else
+    echo "reproducibility: not built twice here (scripts/bench does, with KESTRUNE_CHECK_REPRODUCIBLE=1)"
+fi
 
 # Every compile and link line of the Debian build carries dpkg-buildflags'
 # flags: hardening, -g, format checks, -O2 and nothing stronger.
