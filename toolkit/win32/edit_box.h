@@ -28,7 +28,8 @@ struct EditBoxStyle {
 };
 
 // A centred, bordered, focusable box. Escape reaches it as a character
-// (code 27) rather than as the dialog's Cancel.
-HWND createEditBox(HWND parent, int id, const EditBoxStyle& style, EditBoxEvents& events);
+// (code 27) rather than as the dialog's Cancel. Made at `place`, in
+// `parent`'s client pixels.
+HWND createEditBox(HWND parent, int id, const RECT& place, const EditBoxStyle& style, EditBoxEvents& events);
 
 }  // namespace kestrune::win32

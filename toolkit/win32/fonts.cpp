@@ -32,13 +32,21 @@ Font messageFont(UINT dpi) {
     return Font(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-SIZE captionSize(HFONT font, const std::wstring& text) {
+SIZE captionSize(HFONT font, const std::wstring& text) { return CaptionMeasure().size(font, text); }
+
+// A memory DC made for the screen measures text as the screen does.
+CaptionMeasure::CaptionMeasure()
+    : dc_(CreateCompatibleDC(nullptr)), firstFont_(dc_ ? GetCurrentObject(dc_, OBJ_FONT) : nullptr) {}
+
+CaptionMeasure::~CaptionMeasure() {
+    if (!dc_) return;
+    SelectObject(dc_, firstFont_);
+    DeleteDC(dc_);
+}
+
+SIZE CaptionMeasure::size(HFONT font, const std::wstring& text) const {
     SIZE size{};
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font);
-    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    if (dc_ && SelectObject(dc_, font)) GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 

@@ -39,4 +39,19 @@ Font messageFont(UINT dpi);
 // The width and height `text` takes on one line in `font`.
 SIZE captionSize(HFONT font, const std::wstring& text);
 
+// Sizes of captions, measured in one memory DC for as long as it lives.
+class CaptionMeasure {
+public:
+    CaptionMeasure();
+    CaptionMeasure(const CaptionMeasure&) = delete;
+    CaptionMeasure& operator=(const CaptionMeasure&) = delete;
+    ~CaptionMeasure();
+
+    SIZE size(HFONT font, const std::wstring& text) const;
+
+private:
+    HDC dc_;
+    HGDIOBJ firstFont_;
+};
+
 }  // namespace kestrune::win32

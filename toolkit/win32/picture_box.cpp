@@ -86,11 +86,12 @@ void registerClassOnce() {
 
 }  // namespace
 
-HWND createPictureBox(HWND parent, int id, bool visible, PictureBoxEvents* events) {
+HWND createPictureBox(HWND parent, int id, const RECT& place, bool visible, PictureBoxEvents* events) {
     registerClassOnce();
     auto* state = new PictureBoxState{events};
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
-    HWND box = CreateWindowExW(0, kClassName, L"", style, 0, 0, 0, 0, parent,
+    HWND box = CreateWindowExW(0, kClassName, L"", style, place.left, place.top, place.right - place.left,
+                               place.bottom - place.top, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), state);
     if (!box) delete state;
     return box;

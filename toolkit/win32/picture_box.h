@@ -14,8 +14,9 @@ public:
     virtual void clicked(int id) = 0;
 };
 
-// `events` may be null: a box that only shows.
-HWND createPictureBox(HWND parent, int id, bool visible, PictureBoxEvents* events);
+// `events` may be null: a box that only shows. Made at `place`, in
+// `parent`'s client pixels.
+HWND createPictureBox(HWND parent, int id, const RECT& place, bool visible, PictureBoxEvents* events);
 // The box shows `bitmap` (owned by the caller, who keeps it alive).
 void setPicture(HWND box, HBITMAP bitmap);
 

@@ -41,13 +41,17 @@ HBITMAP decodedPicture(HINSTANCE module, FormPictures& pictures, std::string_vie
     return pictures.decoded.back().second.bitmap();
 }
 
-// The bitmaps outlive GDI+, which is needed only to decode them.
-std::unique_ptr<FormPictures> decodePictures(HINSTANCE module) {
+HBITMAP bannerPictureOf(HINSTANCE module, FormPictures& pictures, std::size_t element) {
+    HBITMAP& picture = pictures.banner[element];
+    if (!picture) picture = decodedPicture(module, pictures, bannerPictureFile(element));
+    return picture;
+}
+
+// What the window shows at the start: the banner's first picture and the
+// decoration.
+std::unique_ptr<FormPictures> decodeFirstPictures(HINSTANCE module) {
     auto pictures = std::make_unique<FormPictures>();
-    const PictureDecoding decoding;
-    for (std::size_t element = 0; element < kBannerElements; ++element) {
-        pictures->banner[element] = decodedPicture(module, *pictures, bannerPictureFile(element));
-    }
+    bannerPictureOf(module, *pictures, 0);
     pictures->decoration = decodedPicture(module, *pictures, kDecorationPictureFile);
     return pictures;
 }
@@ -61,11 +65,24 @@ COLORREF colourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blu
 
 int px(int twips, UINT dpi) { return twipsToPixels(twips, static_cast<int>(dpi)); }
 
-void moveTo(HWND control, const Rect& twips, UINT dpi) {
-    MoveWindow(control, px(twips.left, dpi), px(twips.top, dpi), px(twips.width, dpi), px(twips.height, dpi), FALSE);
+RECT pixels(const Rect& twips, UINT dpi) {
+    const int left = px(twips.left, dpi);
+    const int top = px(twips.top, dpi);
+    return RECT{left, top, left + px(twips.width, dpi), top + px(twips.height, dpi)};
 }
 
-HMENU idOf(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+void moveTo(HWND control, const RECT& place) {
+    MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
+}
+
+void setFont(HWND control, HFONT font) { SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
+
+HWND createControl(const wchar_t* windowClass, std::string_view caption, DWORD style, const RECT& place, HWND parent,
+                   int id) {
+    return CreateWindowExW(0, windowClass, toUtf16(caption).c_str(), style, place.left, place.top,
+                           place.right - place.left, place.bottom - place.top, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
 
 Control controlOfButton(std::string_view name) {
     if (name == "cmdCalc") return Control::Calculate;
@@ -87,7 +104,7 @@ Form1::~Form1() {
 }
 
 bool Form1::show(int showCommand) {
-    decoding_ = std::async(std::launch::async, decodePictures, module_);
+    decoding_ = std::async(std::launch::async, decodeFirstPictures, module_);
     const std::vector<WORD> dialog = emptyDialogTemplate(toUtf16(kWindowTitle));
     window_ = CreateDialogIndirectParamW(module_, reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), nullptr,
                                          dialogProc, reinterpret_cast<LPARAM>(this));
@@ -108,12 +125,11 @@ INT_PTR CALLBACK Form1::dialogProc(HWND window, UINT message, WPARAM wParam, LPA
 INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            if (!createControls()) {
+            const UINT dpi = GetDpiForWindow(window_);
+            if (!createControls(dpi)) {
                 DestroyWindow(window_);
                 return FALSE;
             }
-            const UINT dpi = GetDpiForWindow(window_);
-            layOut(dpi);
             takePictures();
             placeWindow(dpi);
             SendMessageW(window_, DM_SETDEFID, kButtonIds + static_cast<int>(&button("cmdCalc") - kButtons.data()), 0);
@@ -166,7 +182,10 @@ INT_PTR Form1::labelOrBoxColours(HDC dc, HWND control) const {
     return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
 }
 
-bool Form1::createControls() {
+// Each control is made where it goes, in its font: moving and refitting
+// fifty of them afterwards costs as much again.
+bool Form1::createControls(UINT dpi) {
+    makeFonts(dpi);
     // The focusable controls in tab-index order: the dialog manager tabs
     // along the creation order.
     struct Focusable {
@@ -186,38 +205,44 @@ bool Form1::createControls() {
         if (inRange(control.id, kTextBoxIds, kTextBoxes)) {
             const TextBoxPlace& place = kTextBoxes[static_cast<std::size_t>(control.id - kTextBoxIds)];
             const EditBoxStyle style{place.locked, isPriceField(place.field)};
-            HWND box = createEditBox(window_, control.id, style, *this);
+            HWND box = createEditBox(window_, control.id, pixels(place.twips, dpi), style, *this);
             if (!box) return false;
+            setFont(box, textBoxFont(place));
             textBoxes_[static_cast<std::size_t>(place.field)] = box;
         } else {
             const std::size_t index = static_cast<std::size_t>(control.id - kButtonIds);
             const bool isDefault = kButtons[index].name == "cmdCalc";
             const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            buttons_[index] = CreateWindowExW(0, L"BUTTON", toUtf16(kButtons[index].caption).c_str(), style, 0, 0, 0, 0,
-                                              window_, idOf(control.id), module_, nullptr);
+            buttons_[index] = createControl(L"BUTTON", kButtons[index].caption, style,
+                                            pixels(kButtons[index].twips, dpi), window_, control.id);
             if (!buttons_[index]) return false;
+            setFont(buttons_[index], fontFor(kButtons[index].font));
         }
     }
+    const CaptionMeasure measure;
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
         // SS_NOTIFY: a label is a control under the pointer, not bare surface.
         const DWORD style = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
-        labels_[i] = CreateWindowExW(0, L"STATIC", toUtf16(kLabels[i].caption).c_str(), style, 0, 0, 0, 0, window_,
-                                     idOf(kLabelIds + static_cast<int>(i)), module_, nullptr);
+        labels_[i] = createControl(L"STATIC", kLabels[i].caption, style, labelRect(kLabels[i], measure, dpi), window_,
+                                   kLabelIds + static_cast<int>(i));
         if (!labels_[i]) return false;
+        setFont(labels_[i], fontFor(kLabels[i].font));
     }
     for (std::size_t element = 0; element < kBannerElements; ++element) {
-        banner_[element] = createPictureBox(window_, kBannerIds + static_cast<int>(element), element == 0, this);
+        banner_[element] = createPictureBox(window_, kBannerIds + static_cast<int>(element),
+                                            pixels(kBannerRects[element], dpi), element == 0, this);
         if (!banner_[element]) return false;
     }
-    decoration_ = createPictureBox(window_, kDecorationId, true, nullptr);
-    return decoration_ && frame_.create(window_, kFrameStripIds, colourRef(kFrameColour));
+    decoration_ = createPictureBox(window_, kDecorationId, pixels(kDecorationRect, dpi), true, nullptr);
+    if (!decoration_ || !frame_.create(window_, kFrameStripIds, colourRef(kFrameColour))) return false;
+    // The frame is fitted to the banner, whatever place the banner has.
+    frame_.place(pixels(kBannerRects[0], dpi), MulDiv(kFrameLineWidth, static_cast<int>(dpi), kStandardDpi));
+    return true;
 }
 
 void Form1::takePictures() {
     pictures_ = decoding_.get();
-    for (std::size_t element = 0; element < kBannerElements; ++element) {
-        setPicture(banner_[element], pictures_->banner[element]);
-    }
+    setPicture(banner_[0], pictures_->banner[0]);
     setPicture(decoration_, pictures_->decoration);
     const int dpi = static_cast<int>(GetDpiForWindow(window_));
     for (const auto& [size, kind] : {std::pair{SM_CXICON, ICON_BIG}, std::pair{SM_CXSMICON, ICON_SMALL}}) {
@@ -227,41 +252,59 @@ void Form1::takePictures() {
     }
 }
 
+HBITMAP Form1::bannerPicture(std::size_t element) {
+    if (!pictures_ || element >= kBannerElements) return nullptr;
+    const bool decoded = pictures_->banner[element] != nullptr;
+    HBITMAP picture = bannerPictureOf(module_, *pictures_, element);
+    if (!decoded && picture) setPicture(banner_[element], picture);
+    return picture;
+}
+
+void Form1::makeFonts(UINT dpi) {
+    fonts_.clear();
+    for (const FontSpec& spec : kFormFonts) fonts_.emplace_back(spec, createFont(requestFor(spec), dpi));
+    windowFont_ = messageFont(dpi);
+}
+
+HFONT Form1::textBoxFont(const TextBoxPlace& place) const {
+    return place.font ? fontFor(*place.font) : windowFont_.get();
+}
+
+// A label is as large as its caption in its font.
+RECT Form1::labelRect(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi) const {
+    const SIZE size = measure.size(fontFor(place.font), toUtf16(place.caption));
+    const int left = px(place.left, dpi);
+    const int top = px(place.top, dpi);
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
 HFONT Form1::fontFor(const FontSpec& spec) const {
     const auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& made) { return made.first == spec; });
     return found == fonts_.end() ? nullptr : found->second.get();
 }
 
+// The controls refitted to a new DPI.
 void Form1::layOut(UINT dpi) {
-    fonts_.clear();
-    for (const FontSpec& spec : kFormFonts) fonts_.emplace_back(spec, createFont(requestFor(spec), dpi));
-    windowFont_ = messageFont(dpi);
+    makeFonts(dpi);
     for (const TextBoxPlace& place : kTextBoxes) {
         HWND box = textBoxes_[static_cast<std::size_t>(place.field)];
-        moveTo(box, place.twips, dpi);
-        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(place.font ? fontFor(*place.font) : windowFont_.get()),
-                     FALSE);
+        moveTo(box, pixels(place.twips, dpi));
+        setFont(box, textBoxFont(place));
     }
+    const CaptionMeasure measure;
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
-        const LabelPlace& place = kLabels[i];
-        HFONT font = fontFor(place.font);
-        // A label is as large as its caption in its font.
-        const SIZE size = captionSize(font, toUtf16(place.caption));
-        MoveWindow(labels_[i], px(place.left, dpi), px(place.top, dpi), size.cx, size.cy, FALSE);
-        SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        moveTo(labels_[i], labelRect(kLabels[i], measure, dpi));
+        setFont(labels_[i], fontFor(kLabels[i].font));
     }
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        moveTo(buttons_[i], kButtons[i].twips, dpi);
-        SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(kButtons[i].font)), FALSE);
+        moveTo(buttons_[i], pixels(kButtons[i].twips, dpi));
+        setFont(buttons_[i], fontFor(kButtons[i].font));
     }
-    for (std::size_t element = 0; element < kBannerElements; ++element) moveTo(banner_[element], kBannerRects[element], dpi);
-    moveTo(decoration_, kDecorationRect, dpi);
-    // The frame is fitted to the banner, whatever place the banner has.
-    const Rect& banner = kBannerRects[0];
-    const int left = px(banner.left, dpi);
-    const int top = px(banner.top, dpi);
-    frame_.place(RECT{left, top, left + px(banner.width, dpi), top + px(banner.height, dpi)},
-                 MulDiv(kFrameLineWidth, static_cast<int>(dpi), kStandardDpi));
+    for (std::size_t element = 0; element < kBannerElements; ++element) {
+        moveTo(banner_[element], pixels(kBannerRects[element], dpi));
+    }
+    moveTo(decoration_, pixels(kDecorationRect, dpi));
+    frame_.place(pixels(kBannerRects[0], dpi), MulDiv(kFrameLineWidth, static_cast<int>(dpi), kStandardDpi));
     InvalidateRect(window_, nullptr, TRUE);
 }
 

@@ -23,10 +23,12 @@
 
 namespace kestrune::win32 {
 
-// The window's pictures, decoded on a thread of their own while the
-// controls are made. Elements with the same file share its picture.
+// The window's pictures. Those seen at the start are decoded on a thread
+// of their own while the controls are made; the banner's other pictures
+// when first shown. Elements with the same file share its picture.
 struct FormPictures {
-    std::vector<std::pair<std::string_view, Picture>> decoded;  // by file
+    PictureDecoding decoding;
+    std::vector<std::pair<std::string_view, Picture>> decoded;  // by file, empty where it failed
     std::array<HBITMAP, kBannerElements> banner{};
     HBITMAP decoration = nullptr;
 };
@@ -56,10 +58,14 @@ public:
 private:
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
-    bool createControls();
+    bool createControls(UINT dpi);
     void takePictures();
+    HBITMAP bannerPicture(std::size_t element);
+    void makeFonts(UINT dpi);
     void layOut(UINT dpi);
     HFONT fontFor(const FontSpec& spec) const;
+    HFONT textBoxFont(const TextBoxPlace& place) const;
+    RECT labelRect(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi) const;
     void placeWindow(UINT dpi);
     INT_PTR command(int id, int notification);
     INT_PTR labelOrBoxColours(HDC dc, HWND control) const;

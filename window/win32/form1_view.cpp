@@ -35,7 +35,8 @@ void Form1::selectAll(Field field) {
 void Form1::showFrame(bool shown) { frame_.show(shown); }
 
 void Form1::showBannerPicture(int element) {
-    HBITMAP picture = pictures_ ? pictures_->banner.at(static_cast<std::size_t>(element)) : nullptr;
+    // Pictures past the first are decoded when first asked for.
+    HBITMAP picture = element >= 0 ? bannerPicture(static_cast<std::size_t>(element)) : nullptr;
     if (!picture) throw std::runtime_error("banner picture " + std::to_string(element) + " could not be decoded");
     setPicture(banner_[0], picture);
 }
