@@ -100,7 +100,8 @@ bool Batch::start(std::string_view record) {
                                             .precision = options_.precision,
                                             .period = options_.period,
                                             .hasDate = columns_.date >= 0,
-                                            .hasTime = columns_.time >= 0});
+                                            .hasTime = columns_.time >= 0},
+                    options_.rowWatcher);
     rows_.emplace(options_, columns_, *output_, reports_);
     output_->writeHeader();
     if (first.kind == FirstRecord::Kind::Row) row(record, records_.lineNumber());
@@ -174,7 +175,8 @@ int runCsvBatch(const BatchOptions& options) {
     }
     platform::installInterruptHandlers();
     const int status = runCsvBatchOn(options, {.input = fd,
-                                               .output = platform::kStandardOutput,
+                                               .output = options.writeCsv ? platform::kStandardOutput
+                                                                          : OutputBuffer::kDiscard,
                                                .errors = platform::kStandardError,
                                                .maxRecordLength = LineReader::kMaxLineLength});
     if (!fromStandardInput) platform::closeFile(fd);

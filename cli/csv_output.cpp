@@ -49,7 +49,7 @@ void CsvOutput::writeHeader() {
 }
 
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
-                                   const Bar& bar) {
+                                   const Bar& bar, const Bar* candle) {
     // With the commas after date, time and period label, and the line end.
     if (!out_.reserveRow(quotedLengthBound(date) + quotedLengthBound(time) + periodLabel.size() + 3 +
                          kMaxLevelRowLength + 1)) {
@@ -73,6 +73,10 @@ CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time,
     if (!length) {
         out_.dropTo(rowStart);  // take back the date and time
         return Row::TooLarge;
+    }
+    if (watcher_) {
+        watcher_->rowWritten({.date = date, .time = time, .periodLabel = periodLabel, .candle = candle ? *candle : bar,
+                              .levelTexts = {out_.cursor(), *length}});
     }
     out_.advance(*length);
     out_.endRow();

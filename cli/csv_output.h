@@ -24,6 +24,22 @@ std::size_t outputCapacityFor(std::size_t maxRecordLength);
 // doubled; any other as it is.
 void putCsvField(OutputBuffer& out, std::string_view text);
 
+// A row as written, for what is made from the same rows beside the CSV
+// (the chart): `levelTexts` are the row's level texts and status exactly
+// as written, each level text followed by a comma.
+struct WrittenRow {
+    std::string_view date, time, periodLabel;
+    const Bar& candle;  // the session's own prices
+    std::string_view levelTexts;
+};
+class RowWatcher {
+public:
+    virtual void rowWritten(const WrittenRow& row) = 0;
+
+protected:
+    ~RowWatcher() = default;
+};
+
 class CsvOutput {
 public:
     struct Layout {
@@ -33,16 +49,21 @@ public:
         bool hasDate;
         bool hasTime;
     };
-    CsvOutput(OutputBuffer& out, const Layout& layout) : out_(out), layout_(layout) {}
+    CsvOutput(OutputBuffer& out, const Layout& layout, RowWatcher* watcher = nullptr)
+        : out_(out), layout_(layout), watcher_(watcher) {}
 
     void writeHeader();
     enum class Row { Written, TooLarge, TooLong };
     // A row of levels for `bar`; with a period, named by `periodLabel`.
-    Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar);
+    // `candle`: the session's own prices where the levels take another
+    // open (Woodie's, of the session that follows); else `bar`.
+    Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
+                 const Bar* candle = nullptr);
 
 private:
     OutputBuffer& out_;
     Layout layout_;
+    RowWatcher* watcher_;
 };
 
 }  // namespace kestrune

@@ -9,6 +9,7 @@
 
 #include "bar_dates.h"
 #include "calculate_command.h"
+#include "chart_batch.h"
 #include "csv_batch.h"
 #include "kestrune_levels.h"
 #include "level_texts.h"
@@ -61,12 +62,19 @@ constexpr std::string_view kUsage =
     "                     the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
+    "  --chart FILE|-     with --csv: also draws the levels of the last sessions\n"
+    "                     over their candles, as an SVG picture in FILE (written\n"
+    "                     whole or not at all), or on standard output instead of\n"
+    "                     the CSV. Every candle and level carries a tooltip with\n"
+    "                     its texts as the CSV has them.\n"
+    "  --chart-sessions N with --chart: how many sessions, 1 to 5000 (default 60).\n"
     "  --help             show this help.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
     "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
-    "lacking a column, or the output could not be written; 64 usage error;\n"
+    "lacking a column, or the output (or the chart) could not be written;\n"
+    "64 usage error;\n"
     "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
     "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
 
@@ -97,8 +105,22 @@ struct Options {
     std::optional<std::string> csvPath;
     std::optional<Period> period;
     std::optional<int> dayStartSeconds;
+    std::optional<std::string> chartPath;
+    std::optional<std::size_t> chartSessions;
     std::vector<std::string_view> prices;
 };
+
+// 1 to kMaxChartSessions, in decimal digits.
+std::optional<std::size_t> sessionCount(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    std::size_t count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        count = count * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (count < 1 || count > kMaxChartSessions) return std::nullopt;
+    return count;
+}
 
 std::optional<Precision> precisionFromName(std::string_view name) {
     if (name == "2") return Precision::Two;
@@ -188,6 +210,15 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             options.dayStartSeconds = hasValue ? readTimeOfDay(argv[i + 1]) : std::nullopt;
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
+        } else if (arg == "--chart") {
+            if (!hasValue || argv[i + 1][0] == '\0') return usageError("--chart takes a file name, or - for standard output");
+            options.chartPath = argv[++i];
+        } else if (arg == "--chart-sessions") {
+            options.chartSessions = hasValue ? sessionCount(argv[i + 1]) : std::nullopt;
+            if (!options.chartSessions) {
+                return usageError("--chart-sessions takes a number from 1 to " + std::to_string(kMaxChartSessions));
+            }
+            ++i;
         } else if (arg == "--csv") {
             if (options.csvPath) return usageError("--csv given twice: one input a run");
             const bool pathFollows = hasValue && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-');
@@ -201,14 +232,18 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     if (help) return writeOutput(kUsage);
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
+    if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
     if (options.csvPath) {
         if (!options.prices.empty()) return usageError("--csv takes no prices");
-        return runCsvBatch({.method = options.method,
-                            .precision = options.precision,
-                            .path = *options.csvPath,
-                            .period = options.period.value_or(Period::Bar),
-                            .dayStartSeconds = options.dayStartSeconds.value_or(0)});
+        const BatchOptions batch{.method = options.method,
+                                 .precision = options.precision,
+                                 .path = *options.csvPath,
+                                 .period = options.period.value_or(Period::Bar),
+                                 .dayStartSeconds = options.dayStartSeconds.value_or(0)};
+        if (!options.chartPath) return runCsvBatch(batch);
+        return runCsvBatchWithChart(batch, {.path = *options.chartPath, .sessions = options.chartSessions.value_or(60)});
     }
+    if (options.chartPath) return usageError("--chart needs --csv");
     if (options.period) return usageError("--period needs --csv");
     const std::size_t wanted = methodNeedsOpen(options.method) ? 4 : 3;
     if (options.prices.size() != wanted) {

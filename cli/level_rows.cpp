@@ -232,7 +232,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
         if (followingOpen_) {
             Bar levelsBar = bar;
             levelsBar.open = *followingOpen_;
-            write(date, time, {}, levelsBar, lineNumber);
+            write(date, time, {}, levelsBar, lineNumber, &bar);
         } else {
             reports_.aboutLine(lineNumber, anyTaken_ ? "no row: the bar that follows has no open price"
                                                      : "no row: woodie levels need the open of the bar that follows");
@@ -244,7 +244,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
     if (pending_) {
         Bar levelsBar = pending_->bar;
         levelsBar.open = bar.open;
-        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber);
+        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, &pending_->bar);
     } else {
         pending_ = Pending{};
     }
@@ -255,8 +255,8 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 }
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber) {
-    switch (output_.writeRow(date, time, label, bar)) {
+                      std::uint64_t lineNumber, const Bar* candle) {
+    switch (output_.writeRow(date, time, label, bar, candle)) {
         case CsvOutput::Row::Written: ++rowsWritten_; return true;
         case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
         case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); return false;
@@ -278,7 +278,8 @@ void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> ne
     std::array<char, kMaxPeriodLabelLength> label{};
     const std::size_t labelLength = writePeriodLabel(options_.period, period.firstSession, label.data());
     // Levels too large come from the period's largest price, its high.
-    lastPeriodWritten_ = write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine);
+    lastPeriodWritten_ =
+        write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine, &period.bar);
 }
 
 void LevelRows::finish() {

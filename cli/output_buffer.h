@@ -15,6 +15,9 @@ namespace kestrune {
 
 class OutputBuffer {
 public:
+    // The descriptor of an output that takes everything and keeps nothing.
+    static constexpr int kDiscard = -1;
+
     // `atomicSize`: the largest write that goes out whole or not at all,
     // where that matters (0: one block is the whole buffer).
     OutputBuffer(int fd, std::size_t capacity, std::size_t atomicSize = 0)
