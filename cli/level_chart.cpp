@@ -108,9 +108,11 @@ std::string keyOf(const ChartRow& row, bool withTime) {
     return row.date;
 }
 
+// The open is NaN where the history has none.
 std::string pricesTitle(const std::string& key, const Bar& bar) {
-    return key + " O " + numberToText(bar.open) + " H " + numberToText(bar.high) + " L " + numberToText(bar.low) +
-           " C " + numberToText(bar.close);
+    const std::string open = std::isnan(bar.open) ? std::string() : " O " + numberToText(bar.open);
+    return key + open + " H " + numberToText(bar.high) + " L " + numberToText(bar.low) + " C " +
+           numberToText(bar.close);
 }
 
 class Drawing {
@@ -262,7 +264,8 @@ void Drawing::priceAxis() {
 }
 
 // One label every few slots, the same few throughout: however long the
-// labels are, no two overlap. Each is drawn at the width counted for it.
+// labels are (a monospaced character is at most kLabelAdvance wide), no
+// two overlap.
 void Drawing::dateAxis() {
     std::vector<std::string> labels;
     double widest = 0;
@@ -282,9 +285,7 @@ void Drawing::dateAxis() {
                             {"y1", svgNumber(L::kTop + L::kPlotHeight)}, {"y2", svgNumber(L::kTop + L::kPlotHeight + 5)},
                             {"stroke", "rgb(160,160,160)"}});
         svg_.textElement("text",
-                         {{"class", "date-label"}, {"x", svgNumber(centre)}, {"y", svgNumber(baseline)},
-                          {"textLength", svgNumber(static_cast<double>(labelColumns(labels[i])) * L::kLabelAdvance)},
-                          {"lengthAdjust", "spacingAndGlyphs"}},
+                         {{"class", "date-label"}, {"x", svgNumber(centre)}, {"y", svgNumber(baseline)}},
                          labels[i]);
     }
     svg_.close();
@@ -295,17 +296,25 @@ void Drawing::candles() {
     svg_.open("g", {{"class", "candles"}, {"stroke", std::string(kCandleEdge)}, {"stroke-width", "1"}});
     for (std::size_t i = firstCandle_; i < sessions_.size(); ++i) {
         const Bar& bar = sessions_[i].row->candle;
-        const bool up = bar.close >= bar.open;
         const double centre = slotLeft(i - firstCandle_) + slotWidth_ / 2;
-        const double bodyTop = y(std::max(bar.open, bar.close));
-        const double bodyHeight = std::max(1.0, y(std::min(bar.open, bar.close)) - bodyTop);
-        svg_.open("g", {{"class", up ? "candle up" : "candle down"}});
+        const bool hasOpen = !std::isnan(bar.open);
+        const bool up = !hasOpen || bar.close >= bar.open;
+        svg_.open("g", {{"class", !hasOpen ? "candle" : up ? "candle up" : "candle down"}});
         svg_.textElement("title", {}, pricesTitle(sessions_[i].key, bar));
         svg_.empty("line", {{"x1", svgNumber(centre)}, {"x2", svgNumber(centre)}, {"y1", svgNumber(y(bar.high))},
                             {"y2", svgNumber(y(bar.low))}});
-        svg_.empty("rect", {{"x", svgNumber(centre - bodyWidth / 2)}, {"y", svgNumber(bodyTop)},
-                            {"width", svgNumber(bodyWidth)}, {"height", svgNumber(bodyHeight)},
-                            {"fill", std::string(up ? kUpFill : kDownFill)}});
+        if (hasOpen) {
+            const double bodyTop = y(std::max(bar.open, bar.close));
+            const double bodyHeight = std::max(1.0, y(std::min(bar.open, bar.close)) - bodyTop);
+            svg_.empty("rect", {{"x", svgNumber(centre - bodyWidth / 2)}, {"y", svgNumber(bodyTop)},
+                                {"width", svgNumber(bodyWidth)}, {"height", svgNumber(bodyHeight)},
+                                {"fill", std::string(up ? kUpFill : kDownFill)}});
+        } else {
+            // No open to draw: the close as a tick to the right.
+            const std::string closeY = svgNumber(y(bar.close));
+            svg_.empty("line", {{"x1", svgNumber(centre)}, {"x2", svgNumber(centre + bodyWidth / 2)}, {"y1", closeY},
+                                {"y2", closeY}});
+        }
         svg_.close();
     }
     svg_.close();

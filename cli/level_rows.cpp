@@ -40,6 +40,7 @@ LevelRows::LevelRows(const BatchOptions& options, const Columns& columns, CsvOut
       output_(output),
       reports_(reports),
       needsOpen_(methodNeedsOpen(options.method)),
+      spareOpen_(options.rowWatcher != nullptr && !needsOpen_),
       ordered_(options.period != Period::Bar || (options.method == Method::Woodie && columns.date >= 0)),
       periods_(options.period != Period::Bar) {
     judged_ = !ordered_;
@@ -59,6 +60,7 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         } else if (options_.method == Method::Woodie) {
             woodieRow(lineNumber, fields.date, fields.time, bar);
         } else {
+            if (spareOpen_) readSpareOpen(fields, bar);
             write(fields.date, fields.time, {}, bar, lineNumber);
         }
         return;
@@ -125,6 +127,7 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
         bad(lineNumber, reason_);
         return false;
     }
+    if (spareOpen_) readSpareOpen(fields, bar);
     return true;
 }
 

@@ -83,6 +83,8 @@ private:
     CsvOutput& output_;
     Reports& reports_;
     const bool needsOpen_;
+    // The rows are drawn too: their open is read where the method needs none.
+    const bool spareOpen_;
     // The order counts: dates and times are read, and checked.
     const bool ordered_;
     const bool periods_;

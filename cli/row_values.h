@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std
         *targets[price] = *value;
     }
     return true;
+}
+
+// The open where a method needs none, for a picture of the session: its
+// value when the text is a price, else NaN (none to draw). Never a reason
+// to refuse the row.
+inline void readSpareOpen(const RowFields& fields, Bar& bar) {
+    if (readPlainDecimal(fields.prices[Open], bar.open)) return;
+    std::string unused;
+    bar.open = readPrice(fields.prices[Open], Open, unused).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // The reasons a date or a time of day cannot be read.
