@@ -15,6 +15,10 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 PriceTicks roundTicks(double low, double high, int most) {
     if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0.0;
     if (low > high) std::swap(low, high);
+    // Far beyond any price: past this, multiples of the step would overflow.
+    constexpr double kFarthest = 1e300;
+    low = std::clamp(low, -kFarthest, kFarthest);
+    high = std::clamp(high, -kFarthest, kFarthest);
     // Halves first: the whole range of doubles does not fit in one.
     double span = high / 2 - low / 2;
     if (span == 0.0) {

@@ -182,10 +182,11 @@ Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const 
 
 void Drawing::heading() {
     svg_.textElement("title", {}, title_);
+    const std::size_t candles = sessions_.size() - firstCandle_;
     svg_.textElement("desc", {},
-                     "Candles of the last " + std::to_string(sessions_.size() - firstCandle_) +
-                         " sessions; across each, the levels the session before it gave, and those of the last "
-                         "over the blank slot for the session to come.");
+                     "Candles of the last " + std::to_string(candles) + (candles == 1 ? " session" : " sessions") +
+                         "; across each, the levels the session before it gave, and those of the last row over the "
+                         "blank slot for the session to come.");
     svg_.empty("rect", {{"width", svgNumber(width_)}, {"height", "100%"}, {"fill", "white"}});
     // The visible title cut to the width; the document's title above is whole.
     const auto columns = static_cast<std::size_t>((width_ - 2 * L::kRight) / 9.5);
