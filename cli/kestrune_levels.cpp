@@ -30,7 +30,7 @@ constexpr int kExitUsage = 64;
 
 constexpr std::string_view kUsage =
     "Usage: kestrune-levels [OPTIONS] [--] HIGH LOW CLOSE [OPEN]   (OPEN: woodie, demark)\n"
-    "       kestrune-levels [OPTIONS] --csv [FILE|-]\n"
+    "       kestrune-levels [OPTIONS] --csv [FILE|-] [--chart SVG|-]\n"
     "\n"
     "Prints the pivot levels for yesterday's HIGH, LOW and CLOSE, one per line\n"
     "as NAME<TAB>TEXT, then Status<TAB> and where the close lies against the\n"
@@ -62,19 +62,20 @@ constexpr std::string_view kUsage =
     "                     the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
-    "  --chart FILE|-     with --csv: also draws the levels of the last sessions\n"
-    "                     over their candles, as an SVG picture in FILE (written\n"
-    "                     whole or not at all), or on standard output instead of\n"
-    "                     the CSV. Every candle and level carries a tooltip with\n"
-    "                     its texts as the CSV has them.\n"
+    "  --chart SVG|-      with --csv: also draws the last sessions' candles with\n"
+    "                     the levels each row gives across the session after\n"
+    "                     it, as an SVG picture in the file SVG (written whole\n"
+    "                     or not at all), or on standard output instead of the\n"
+    "                     CSV. Every candle and level carries a tooltip with its\n"
+    "                     texts as the CSV has them.\n"
     "  --chart-sessions N with --chart: how many sessions, 1 to 5000 (default 60).\n"
     "  --help             show this help.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
     "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
-    "lacking a column, or the output (or the chart) could not be written;\n"
-    "64 usage error;\n"
+    "lacking a column, or the output or the chart could not be written; 64\n"
+    "usage error;\n"
     "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
     "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
 
@@ -211,7 +212,9 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
         } else if (arg == "--chart") {
-            if (!hasValue || argv[i + 1][0] == '\0') return usageError("--chart takes a file name, or - for standard output");
+            if (!hasValue || argv[i + 1][0] == '\0') {
+                return usageError("--chart takes a file name, or - for standard output");
+            }
             options.chartPath = argv[++i];
         } else if (arg == "--chart-sessions") {
             options.chartSessions = hasValue ? sessionCount(argv[i + 1]) : std::nullopt;
