@@ -3,9 +3,12 @@
 // levels are for the first of them), oldest first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csv_output.h"
@@ -15,7 +18,7 @@ namespace kestrune {
 struct ChartRow {
     std::uint64_t number = 0;  // the row's place in the CSV, from 1
     std::string date, time, periodLabel;
-    Bar candle;
+    Bar candle;  // its open NaN where the history has none
     std::string levelTexts;  // as written: each level text and a comma, then the status
 };
 
@@ -27,6 +30,7 @@ public:
     explicit ChartRows(std::size_t sessions);
 
     void rowWritten(const WrittenRow& row) override;
+    void beforeFlush() override;
 
     // The newest sessions + 1 rows, oldest first. Rows without a period
     // come in the input's order, which may be newest first: when the first
@@ -35,9 +39,31 @@ public:
     std::vector<ChartRow> newest() const;
 
 private:
+    // A row as kept: a view of its CSV bytes in the output buffer, copied
+    // out only before the buffer is reused (by then most rows kept have
+    // given way to newer ones), into a buffer of its own that grows to the
+    // longest row and is then reused. Its fields are told apart, and its
+    // open read, only when the chart is drawn.
+    struct Kept {
+        Bar candle;
+        std::string_view row;
+        std::uint32_t levelsSize = 0;
+        std::uint8_t openSize = 0;
+        bool owned = false;  // `row` is in `bytes`
+        bool openFromText = false;
+        bool hasDate = false, hasTime = false, hasPeriodLabel = false;
+        std::array<char, 24> open{};
+        std::uint64_t number = 0;
+        std::string bytes;
+    };
+    static void keep(Kept& kept, const WrittenRow& row, std::uint64_t number);
+    static void readLongOpen(Kept& kept, std::string_view open);
+    static void own(Kept& kept);
+    static ChartRow rowOf(const Kept& kept);
+
     const std::size_t keep_;
-    std::vector<ChartRow> first_;
-    std::vector<ChartRow> last_;  // a ring: the oldest at next_ once full
+    std::vector<Kept> first_;
+    std::vector<Kept> last_;  // a ring: the oldest at next_ once full
     std::size_t next_ = 0;
     std::uint64_t count_ = 0;
 };

@@ -96,6 +96,7 @@ bool Batch::start(std::string_view record) {
     columns_ = first.columns;
     if (!hasNeededColumns(columns_, options_, reports_)) return false;
     slots_ = FieldSlots(columns_, fields_);
+    out_.watchFlushes(options_.rowWatcher);
     output_.emplace(out_, CsvOutput::Layout{.method = options_.method,
                                             .precision = options_.precision,
                                             .period = options_.period,

@@ -49,7 +49,7 @@ void CsvOutput::writeHeader() {
 }
 
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
-                                   const Bar& bar, const Bar* candle) {
+                                   const Bar& bar, const Candle& candle) {
     // With the commas after date, time and period label, and the line end.
     if (!out_.reserveRow(quotedLengthBound(date) + quotedLengthBound(time) + periodLabel.size() + 3 +
                          kMaxLevelRowLength + 1)) {
@@ -75,8 +75,14 @@ CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time,
         return Row::TooLarge;
     }
     if (watcher_) {
-        watcher_->rowWritten({.date = date, .time = time, .periodLabel = periodLabel, .candle = candle ? *candle : bar,
-                              .levelTexts = {out_.cursor(), *length}});
+        const std::size_t before = out_.mark() - rowStart;
+        watcher_->rowWritten({.csvRow = {out_.cursor() - before, before + *length},
+                              .levelTexts = {out_.cursor(), *length},
+                              .hasDate = layout_.hasDate,
+                              .hasTime = layout_.hasTime,
+                              .hasPeriodLabel = !periodLabel.empty(),
+                              .candle = candle.bar ? *candle.bar : bar,
+                              .openText = candle.openText});
     }
     out_.advance(*length);
     out_.endRow();

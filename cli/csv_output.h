@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "level_texts.h"
@@ -25,14 +26,27 @@ std::size_t outputCapacityFor(std::size_t maxRecordLength);
 void putCsvField(OutputBuffer& out, std::string_view text);
 
 // A row as written, for what is made from the same rows beside the CSV
-// (the chart): `levelTexts` are the row's level texts and status exactly
-// as written, each level text followed by a comma.
+// (the chart): the row's own bytes, without the line end, valid until the
+// output buffer is flushed. Its fields are the date and the time where the
+// layout has them, the period label where there is one, then `levelTexts`,
+// its tail: each level text followed by a comma, then the status.
 struct WrittenRow {
-    std::string_view date, time, periodLabel;
-    const Bar& candle;  // the session's own prices
+    std::string_view csvRow;
     std::string_view levelTexts;
+    bool hasDate, hasTime, hasPeriodLabel;
+    const Bar& candle;  // the session's own prices
+    // Where the open was not read (a method needing none, one row a bar):
+    // its text, read only for the rows drawn.
+    std::optional<std::string_view> openText;
 };
-class RowWatcher {
+
+// The session's own prices, where they are not the ones the levels take.
+struct Candle {
+    const Bar* bar = nullptr;  // Woodie's levels take the next session's open
+    std::optional<std::string_view> openText;
+};
+
+class RowWatcher : public FlushWatcher {
 public:
     virtual void rowWritten(const WrittenRow& row) = 0;
 
@@ -55,10 +69,9 @@ public:
     void writeHeader();
     enum class Row { Written, TooLarge, TooLong };
     // A row of levels for `bar`; with a period, named by `periodLabel`.
-    // `candle`: the session's own prices where the levels take another
-    // open (Woodie's, of the session that follows); else `bar`.
+    // `candle`: the session's own prices where they differ from `bar`.
     Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
-                 const Bar* candle = nullptr);
+                 const Candle& candle = {});
 
 private:
     OutputBuffer& out_;

@@ -60,8 +60,8 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         } else if (options_.method == Method::Woodie) {
             woodieRow(lineNumber, fields.date, fields.time, bar);
         } else {
-            if (spareOpen_) readSpareOpen(fields, bar);
-            write(fields.date, fields.time, {}, bar, lineNumber);
+            write(fields.date, fields.time, {}, bar, lineNumber,
+                  {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
         }
         return;
     }
@@ -127,7 +127,7 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
         bad(lineNumber, reason_);
         return false;
     }
-    if (spareOpen_) readSpareOpen(fields, bar);
+    if (spareOpen_) bar.open = spareOpenValue(fields.prices[Open]);
     return true;
 }
 
@@ -235,7 +235,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
         if (followingOpen_) {
             Bar levelsBar = bar;
             levelsBar.open = *followingOpen_;
-            write(date, time, {}, levelsBar, lineNumber, &bar);
+            write(date, time, {}, levelsBar, lineNumber, {&bar, std::nullopt});
         } else {
             reports_.aboutLine(lineNumber, anyTaken_ ? "no row: the bar that follows has no open price"
                                                      : "no row: woodie levels need the open of the bar that follows");
@@ -247,7 +247,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
     if (pending_) {
         Bar levelsBar = pending_->bar;
         levelsBar.open = bar.open;
-        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, &pending_->bar);
+        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, {&pending_->bar, std::nullopt});
     } else {
         pending_ = Pending{};
     }
@@ -258,7 +258,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 }
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber, const Bar* candle) {
+                      std::uint64_t lineNumber, const Candle& candle) {
     switch (output_.writeRow(date, time, label, bar, candle)) {
         case CsvOutput::Row::Written: ++rowsWritten_; return true;
         case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
@@ -282,7 +282,8 @@ void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> ne
     const std::size_t labelLength = writePeriodLabel(options_.period, period.firstSession, label.data());
     // Levels too large come from the period's largest price, its high.
     lastPeriodWritten_ =
-        write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine, &period.bar);
+        write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine,
+              {&period.bar, std::nullopt});
 }
 
 void LevelRows::finish() {

@@ -75,7 +75,7 @@ private:
     void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);
     void writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen);
     bool write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-               std::uint64_t lineNumber, const Bar* candle = nullptr);
+               std::uint64_t lineNumber, const Candle& candle = {});
     std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
 
     const BatchOptions& options_;

@@ -5,6 +5,7 @@
 namespace kestrune {
 
 bool OutputBuffer::flush() {
+    if (flushWatcher_ && used_ > 0) flushWatcher_->beforeFlush();
     if (!failed_ && used_ > 0 && fd_ != kDiscard) failed_ = !platform::writeAll(fd_, buffer_.data(), used_);
     used_ = 0;
     return !failed_;

@@ -13,6 +13,15 @@
 
 namespace kestrune {
 
+// Told before the rows collected are written out and their place reused.
+class FlushWatcher {
+public:
+    virtual void beforeFlush() = 0;
+
+protected:
+    ~FlushWatcher() = default;
+};
+
 class OutputBuffer {
 public:
     // The descriptor of an output that takes everything and keeps nothing.
@@ -45,6 +54,7 @@ public:
     // Writes everything collected; false once a write has failed.
     bool flush();
     bool failed() const { return failed_; }
+    void watchFlushes(FlushWatcher* watcher) { flushWatcher_ = watcher; }
 
 private:
     int fd_;
@@ -52,6 +62,7 @@ private:
     std::size_t flushAt_;
     std::size_t used_ = 0;
     bool failed_ = false;
+    FlushWatcher* flushWatcher_ = nullptr;
 };
 
 }  // namespace kestrune

@@ -36,10 +36,11 @@ inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std
 // The open where a method needs none, for a picture of the session: its
 // value when the text is a price, else NaN (none to draw). Never a reason
 // to refuse the row.
-inline void readSpareOpen(const RowFields& fields, Bar& bar) {
-    if (readPlainDecimal(fields.prices[Open], bar.open)) return;
+inline double spareOpenValue(std::string_view text) {
+    double value = 0.0;
+    if (readPlainDecimal(text, value)) return value;
     std::string unused;
-    bar.open = readPrice(fields.prices[Open], Open, unused).value_or(std::numeric_limits<double>::quiet_NaN());
+    return readPrice(text, Open, unused).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // The reasons a date or a time of day cannot be read.
