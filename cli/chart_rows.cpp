@@ -65,7 +65,7 @@ inline void ChartRows::keep(Kept& kept, const WrittenRow& row, std::uint64_t num
         return;
     }
     kept.openSize = static_cast<std::uint8_t>(open.size());
-    std::memcpy(kept.open.data(), open.data(), open.size());
+    if (!open.empty()) std::memcpy(kept.open.data(), open.data(), open.size());
 }
 
 void ChartRows::own(Kept& kept) {
