@@ -212,6 +212,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
         } else if (arg == "--chart") {
+            if (options.chartPath) return usageError("--chart given twice: one chart a run");
             if (!hasValue || argv[i + 1][0] == '\0') {
                 return usageError("--chart takes a file name, or - for standard output");
             }

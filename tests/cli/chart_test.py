@@ -134,7 +134,11 @@ def check_geometry(found, what):
 
 
 def check_labels(found, what):
-    """No two date labels' boxes (centred, LABEL_ADVANCE a character) meet."""
+    """No two date labels' boxes (centred, LABEL_ADVANCE a character of the
+    monospaced font they are set in) meet."""
+    axis = next((g for g in found["root"].iter(NS + "g") if g.get("class") == "date-axis"), None)
+    if axis is None or "monospace" not in axis.get("font-family", "") or axis.get("text-anchor") != "middle":
+        fail(f"{what}: the date labels are not centred in a monospaced font")
     boxes = []
     for label in found["labels"]:
         half = len(label.text) * LABEL_ADVANCE / 2
@@ -304,14 +308,13 @@ def chart_to_stdout(scratch):
     beside = run(["--csv", path, "--chart", out])
     with open(out, "rb") as f:
         svg = f.read()
-    if alone.returncode != 0 or alone.stdout != svg or not beside.stdout.startswith(b"date,time,open") is False:
-        pass
     if alone.returncode != 0 or alone.stdout != svg:
         fail(f"--chart -: exit {alone.returncode}, or not the SVG the file holds")
     if not beside.stdout.startswith(b"date,time,P,"):
         fail(f"--chart FILE: the CSV is not on stdout: {beside.stdout[:60]!r}")
     for args, words in ((["--chart", out], b"--chart needs --csv"), (["--csv", path, "--chart"], b"--chart takes"),
                         (["--csv", path, "--chart", ""], b"--chart takes"),
+                        (["--csv", path, "--chart", out, "--chart", "-"], b"--chart given twice"),
                         (["--csv", path, "--chart-sessions", "5"], b"--chart-sessions needs --chart")):
         done = run(args)
         if done.returncode != 64 or words not in done.stderr:
@@ -357,12 +360,18 @@ def write_failures(scratch):
         done = run(["--csv", path, "--chart", target])
         if done.returncode != 2 or b"making the chart" not in done.stderr or done.stdout:
             fail(f"{what}: exit {done.returncode}, stdout {done.stdout[:40]!r}: {done.stderr!r}")
-    if os.geteuid() != 0:  # root writes into any directory
+    # A directory that cannot be written: root writes into any with its
+    # mode, but not into sysfs.
+    if os.geteuid() != 0:
         os.chmod(place, 0o555)
         done = run(["--csv", path, "--chart", os.path.join(place, "new.svg")])
         os.chmod(place, 0o755)
         if done.returncode != 2 or b"making the chart" not in done.stderr or leftovers(place) != ["old.svg"]:
             fail(f"read-only directory: exit {done.returncode}, left {leftovers(place)}: {done.stderr!r}")
+    elif os.path.isdir("/sys"):
+        done = run(["--csv", path, "--chart", "/sys/kestrune-chart.svg"])
+        if done.returncode != 2 or b"making the chart" not in done.stderr or os.path.exists("/sys/kestrune-chart.svg"):
+            fail(f"a directory root cannot write: exit {done.returncode}: {done.stderr!r}")
     # Replaced whole when written.
     done = run(["--csv", path, "--chart", old])
     with open(old, "rb") as f:
