@@ -74,10 +74,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
     "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
-    "lacking a column, or the output or the chart could not be written; 64\n"
-    "usage error;\n"
-    "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
-    "went away (SIGPIPE), 143 terminated (SIGTERM).\n";
+    "lacking a column, or the output or the chart could not be written;\n"
+    "64 usage error; 129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the\n"
+    "output's reader went away (SIGPIPE), 143 terminated (SIGTERM).\n";
 
 void tellUser(std::string_view words) { Reports(platform::kStandardError).say(words); }
 
