@@ -6,20 +6,23 @@
 
 namespace kestrune {
 
-int decimalsFor(Precision precision, double close) {
+int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits) {
     switch (precision) {
         case Precision::Two: return 2;
         case Precision::Four: return 4;
         case Precision::Auto: break;
     }
+    if (closeDigits) {
+        if (const std::optional<int> fromDigits = displayPrecisionFromDigits(*closeDigits)) return *fromDigits;
+    }
     return displayPrecision(close);
 }
 
 std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precision precision, char separator,
-                                         char* out) {
-    const std::optional<MethodLevels> levels = computeMethod(method, bar);
+                                         char* out, const PriceDigits* digits) {
+    const std::optional<MethodLevels> levels = computeMethod(method, bar, digits);
     if (!levels) return std::nullopt;
-    const int decimals = decimalsFor(precision, bar.close);
+    const int decimals = decimalsFor(precision, bar.close, digits ? &digits->close : nullptr);
     char* end = out;
     for (std::size_t i = 0; i < levels->count; ++i) {
         end += writeLevelText(levels->values[i], decimals, end);

@@ -16,16 +16,18 @@ namespace kestrune {
 enum class Precision { Auto, Two, Four };
 
 // Auto: 2 decimals when the close's text has exactly two, else 4.
-int decimalsFor(Precision precision, double close);
+// `closeDigits`, when given, are those the close was read from.
+int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits = nullptr);
 
 // The longest row writeLevelRow writes.
 inline constexpr std::size_t kMaxLevelRowLength = kMaxLevels * (kMaxNumberTextLength + 1) + 32;
 
 // Writes the level texts of the method, each followed by `separator`, then
 // the status text, into `out` (room for kMaxLevelRowLength characters).
-// Returns the length, or nullopt when the levels overflow.
+// Returns the length, or nullopt when the levels overflow. `digits`, when
+// given, are those the bar's high, low and close were read from.
 std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precision precision, char separator,
-                                         char* out);
+                                         char* out, const PriceDigits* digits = nullptr);
 
 // Texts kept as places in one row, so that a copy stays whole.
 struct LevelTexts {

@@ -23,7 +23,10 @@ constexpr double kMultiplier4 = kCamarillaNumerator / 2.0;
 
 // The sum goes through its 15-digit text and back before it is divided,
 // which cuts off its last bits (3.6000000000000005 becomes 3.6).
-std::optional<double> pivotPoint(double high, double low, double close) {
+std::optional<double> pivotPoint(double high, double low, double close, const PriceDigits* digits) {
+    if (digits) {
+        if (const std::optional<double> sumReadBack = pivotSumFromDigits(*digits)) return *sumReadBack / 3.0;
+    }
     const double sum = (high + low) + close;
     if (!std::isfinite(sum)) return std::nullopt;
     const std::optional<double> sumReadBack = textRoundTrip(sum);
@@ -31,8 +34,33 @@ std::optional<double> pivotPoint(double high, double low, double close) {
     return *sumReadBack / 3.0;
 }
 
-std::optional<LevelSet> computeLevels(double high, double low, double close) {
-    const std::optional<double> pivot = pivotPoint(high, low, close);
+// With the same count d of decimals, the prices are H = h'/10^d, L, C
+// exactly, and their exact sum T = S/10^d for the integer S = h' + l' + c'.
+// When S < 10^15, T has at most 15 significant digits: it lies on the grid
+// of 15-digit decimals of its decade [10^p, 10^(p+1)), spaced 10^(p-14).
+// The double sum (high + low) + close is T with three roundings of
+// relative error at most u = 2^-53 each (reading each price is one
+// correctly rounded division, then two additions of non-negative terms),
+// so it is off T by at most about 3u·T < 3.4·10^(p-15), well inside half
+// a grid step, 5·10^(p-15). (It cannot cross into the decade above, whose
+// top 15-digit grid point below 10^(p+1) is farther than that; below
+// 10^p, where the grid is ten times finer, only when T = 10^p, and it is
+// then still nearer to 10^p than half that finer step, 5·10^(p-16).) So
+// the 15-digit text of the sum is T itself, and reading it back gives the
+// double nearest to T: what S / 10^d gives, one correctly rounded division
+// of two exact doubles (S < 2^53, d <= 19).
+std::optional<double> pivotSumFromDigits(const PriceDigits& digits) {
+    constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
+    const int decimals = digits.close.decimals;
+    if (digits.high.decimals != decimals || digits.low.decimals != decimals) return std::nullopt;
+    // Each mantissa is below 2^53: their sum cannot overflow.
+    const std::uint64_t sum = digits.high.mantissa + digits.low.mantissa + digits.close.mantissa;
+    if (sum >= kFifteenDigits) return std::nullopt;
+    return valueOf({sum, decimals});
+}
+
+std::optional<LevelSet> computeLevels(double high, double low, double close, const PriceDigits* digits) {
+    const std::optional<double> pivot = pivotPoint(high, low, close, digits);
     if (!pivot) return std::nullopt;
     const double p = *pivot;
 
@@ -66,6 +94,24 @@ std::optional<LevelSet> computeLevels(double high, double low, double close) {
 // The last three characters of the close's text begin with its point
 // exactly when the text is positional with two decimals.
 int displayPrecision(double close) { return decimalsInText(close) == 2 ? 2 : 4; }
+
+// A close C = c'/10^d with c' < 10^15 has at most 15 significant digits,
+// and its double is off it by at most u·C, less than half a step of the
+// 15-digit grid C lies on (as for the pivot's sum above): the 15-digit text
+// of the double is C, its trailing zeros dropped. Positional, since C is
+// below 10^15; with exactly two decimals C is at least 0.01, above the
+// 1E-4 where the exponent form starts.
+std::optional<int> displayPrecisionFromDigits(const PlainDecimal& close) {
+    constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
+    if (close.mantissa >= kFifteenDigits) return std::nullopt;
+    std::uint64_t mantissa = close.mantissa;
+    int decimals = close.decimals;
+    while (decimals > 2 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        --decimals;
+    }
+    return decimals == 2 && mantissa % 10 != 0 ? 2 : 4;
+}
 
 std::string_view statusText(double close, double pivot) {
     if (close > pivot) return kCloseAbovePivot;

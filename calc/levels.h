@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "plain_decimals.h"
+
 namespace kestrune {
 
 // The fifteen levels, always in this order.
@@ -31,16 +33,31 @@ struct LevelSet {
     double& operator[](Level level) { return values[static_cast<std::size_t>(level)]; }
 };
 
+// The plain decimals the high, low and close were read from, where all
+// three were (their values valueOf(high) and so on): some rules then work
+// from the digits rather than from texts written and read back.
+struct PriceDigits {
+    PlainDecimal high, low, close;
+};
+
 // (high + low + close) / 3, with the sum first cut to its 15-digit text.
-// nullopt when the sum leaves the double range.
-std::optional<double> pivotPoint(double high, double low, double close);
+// nullopt when the sum leaves the double range. With the prices' digits,
+// the same value, without the text where that is provably the same.
+std::optional<double> pivotPoint(double high, double low, double close, const PriceDigits* digits = nullptr);
+
+// The sum's 15-digit text read back, from the prices' digits: nullopt
+// where the shortcut does not hold (then the text decides).
+std::optional<double> pivotSumFromDigits(const PriceDigits& digits);
 
 // Classic pivot point with three supports and resistances, and the eight
 // Camarilla levels. nullopt when any step leaves the double range.
-std::optional<LevelSet> computeLevels(double high, double low, double close);
+std::optional<LevelSet> computeLevels(double high, double low, double close, const PriceDigits* digits = nullptr);
 
 // 2 when the close's text has exactly two digits after its point, else 4.
 int displayPrecision(double close);
+// The same for a close read from `digits`, from the digits themselves;
+// nullopt where that shortcut does not hold.
+std::optional<int> displayPrecisionFromDigits(const PlainDecimal& close);
 
 inline constexpr std::string_view kCloseAbovePivot = "Close > Pivot Point";
 inline constexpr std::string_view kCloseBelowPivot = "Close < Pivot Point";

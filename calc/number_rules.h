@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "plain_decimals.h"
+
 namespace kestrune {
 
 // Reads the leading number of a text: leading spaces, an optional sign,
@@ -18,12 +20,8 @@ namespace kestrune {
 // lies beyond the largest finite double (overflow).
 std::optional<double> textToNumber(std::string_view text);
 
-// The common case of textToNumber: a text that is nothing but digits with
-// at most one point, short enough to be read by one exact division, into
-// `value`. False for any other text, which textToNumber then reads the long
-// way. (A flag and a value apart, not an optional: returned in one, the
-// flag would have to wait for the division.)
-bool readPlainDecimal(std::string_view text, double& value);
+// The common case of textToNumber, a plain decimal (plain_decimals.h),
+// read at once.
 inline std::optional<double> readPlainDecimal(std::string_view text) {
     double value = 0.0;
     if (!readPlainDecimal(text, value)) return std::nullopt;

@@ -31,8 +31,8 @@ std::optional<MethodLevels> finite(std::initializer_list<double> values, double 
     return levels;
 }
 
-std::optional<MethodLevels> classic(const Bar& bar) {
-    const std::optional<LevelSet> set = computeLevels(bar.high, bar.low, bar.close);
+std::optional<MethodLevels> classic(const Bar& bar, const PriceDigits* digits) {
+    const std::optional<LevelSet> set = computeLevels(bar.high, bar.low, bar.close, digits);
     if (!set) return std::nullopt;
     MethodLevels levels;
     levels.values = set->values;
@@ -42,8 +42,8 @@ std::optional<MethodLevels> classic(const Bar& bar) {
 }
 
 // The Fibonacci and CPR pivot is the window's, sum through its text and all.
-std::optional<MethodLevels> fibonacci(const Bar& bar) {
-    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close);
+std::optional<MethodLevels> fibonacci(const Bar& bar, const PriceDigits* digits) {
+    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close, digits);
     if (!p) return std::nullopt;
     const double range = bar.high - bar.low;
     return finite({*p, *p - 0.382 * range, *p - 0.618 * range, *p - range, *p + 0.382 * range,
@@ -68,8 +68,8 @@ std::optional<MethodLevels> deMark(const Bar& bar) {
     return finite({p, x / 2.0 - bar.high, x / 2.0 - bar.low}, p);
 }
 
-std::optional<MethodLevels> cpr(const Bar& bar) {
-    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close);
+std::optional<MethodLevels> cpr(const Bar& bar, const PriceDigits* digits) {
+    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close, digits);
     if (!p) return std::nullopt;
     const double bottom = (bar.high + bar.low) / 2.0;
     return finite({*p, bottom, 2.0 * *p - bottom}, *p);
@@ -104,13 +104,13 @@ std::span<const std::string_view> levelNames(Method method) {
     return {};
 }
 
-std::optional<MethodLevels> computeMethod(Method method, const Bar& bar) {
+std::optional<MethodLevels> computeMethod(Method method, const Bar& bar, const PriceDigits* digits) {
     switch (method) {
-        case Method::Classic: return classic(bar);
-        case Method::Fibonacci: return fibonacci(bar);
+        case Method::Classic: return classic(bar, digits);
+        case Method::Fibonacci: return fibonacci(bar, digits);
         case Method::Woodie: return woodie(bar);
         case Method::DeMark: return deMark(bar);
-        case Method::Cpr: return cpr(bar);
+        case Method::Cpr: return cpr(bar, digits);
     }
     return std::nullopt;
 }

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "levels.h"
+
 namespace kestrune {
 
 enum class Method { Classic, Fibonacci, Woodie, DeMark, Cpr };
@@ -38,7 +40,8 @@ struct MethodLevels {
     double pivot = 0.0;  // unrounded, for the status text
 };
 
-// nullopt when any step leaves the double range.
-std::optional<MethodLevels> computeMethod(Method method, const Bar& bar);
+// nullopt when any step leaves the double range. `digits`, when given, are
+// those the bar's high, low and close were read from.
+std::optional<MethodLevels> computeMethod(Method method, const Bar& bar, const PriceDigits* digits = nullptr);
 
 }  // namespace kestrune

@@ -1,8 +1,10 @@
 #include "csv_batch.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv_columns.h"
 #include "csv_fields.h"
@@ -47,6 +49,10 @@ std::string recordForReport(std::string_view record) {
     return quotedText(record.substr(0, kQuotedRecordLength)) + "...";
 }
 
+// The names of the export layout's columns, for --every-bar's header.
+constexpr std::array<std::string_view, 7> kTerminalColumnNames = {"date", "time", "open", "high",
+                                                                  "low",  "close", "volume"};
+
 // One run: the first record decides the columns, every other is a row.
 class Batch {
 public:
@@ -55,13 +61,18 @@ public:
           progress_(streams.input, streams.errors),
           reports_(streams.errors, &progress_),
           records_(streams.input, streams.maxRecordLength),
-          out_(streams.output, outputCapacityFor(streams.maxRecordLength), platform::atomicWriteSize(streams.output)) {}
+          out_(streams.output,
+               options.everyBar ? everyBarOutputCapacityFor(streams.maxRecordLength)
+                                : outputCapacityFor(streams.maxRecordLength),
+               platform::atomicWriteSize(streams.output)) {}
 
     int run();
 
 private:
     bool start(std::string_view record);
     void row(std::string_view record, std::uint64_t lineNumber);
+    void barRow(std::string_view record, std::uint64_t lineNumber);
+    void writeBarHeader(std::string_view record, FirstRecord::Kind kind);
     void badRecord(std::uint64_t lineNumber, std::string_view reason) {
         if (rows_) {
             rows_->badRecord(lineNumber, reason);
@@ -80,6 +91,10 @@ private:
     RowFields fields_;
     FieldSlots slots_;
     std::string unquoted_;  // the quoted fields' text of the record being read
+    // --every-bar: every field of the record, and as the output has them.
+    std::vector<std::string_view> recordFields_;
+    std::string barFields_;
+    std::size_t width_ = 0;  // the fields of the header
     std::optional<CsvOutput> output_;
     std::optional<LevelRows> rows_;
     bool badBeforeStart_ = false;
@@ -104,20 +119,81 @@ bool Batch::start(std::string_view record) {
                                             .hasTime = columns_.time >= 0},
                     options_.rowWatcher);
     rows_.emplace(options_, columns_, *output_, reports_);
-    output_->writeHeader();
+    if (options_.everyBar) {
+        writeBarHeader(record, first.kind);
+    } else {
+        output_->writeHeader();
+    }
     if (first.kind == FirstRecord::Kind::Row) row(record, records_.lineNumber());
     return true;
 }
 
-void Batch::row(std::string_view record, std::uint64_t lineNumber) {
-    if (isBlankLine(record)) return;
-    int seen = 0;
+// The input's header, or the export layout's names when it has none.
+void Batch::writeBarHeader(std::string_view record, FirstRecord::Kind kind) {
+    recordFields_.clear();
+    if (kind == FirstRecord::Kind::Header) {
+        forEachField(
+            record, records_.delimiter().value_or(','), unquoted_,
+            [&](int, std::string_view field) {
+                recordFields_.push_back(field);
+                return true;
+            },
+            true);
+    } else {
+        recordFields_.assign(kTerminalColumnNames.begin(), kTerminalColumnNames.end());
+    }
+    width_ = recordFields_.size();
+    barFields_.clear();
+    appendCsvRecord(barFields_, recordFields_, width_);
+    output_->writeBarHeader(barFields_);
+}
+
+// With --every-bar each field is kept, to be written as it came; a row may
+// lack fields past the ones needed (they come out empty), not have more
+// than the header.
+void Batch::barRow(std::string_view record, std::uint64_t lineNumber) {
+    recordFields_.clear();
+    bool taking = true;
     slots_.startRow();
     const Quoting quoting =
         forEachField(record, records_.delimiter().value_or(','), unquoted_, [&](int index, std::string_view field) {
-            seen = index + 1;
-            return slots_.take(index, field);
+            recordFields_.push_back(field);
+            if (taking) taking = slots_.take(index, field);
+            return true;
         });
+    const std::size_t seen = recordFields_.size();
+    if (quoting != Quoting::Sound) {
+        rows_->badRecord(lineNumber, quotingProblem(quoting));
+    } else if (seen < static_cast<std::size_t>(columns_.count)) {
+        rows_->badRecord(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
+    } else if (seen > width_) {
+        rows_->badRecord(lineNumber, "too many fields: " + std::to_string(seen) + " of " + std::to_string(width_));
+    } else {
+        barFields_.clear();
+        appendCsvRecord(barFields_, recordFields_, width_);
+        rows_->barRow(fields_, barFields_, lineNumber);
+    }
+}
+
+void Batch::row(std::string_view record, std::uint64_t lineNumber) {
+    if (isBlankLine(record)) return;
+    if (options_.everyBar) {
+        barRow(record, lineNumber);
+        return;
+    }
+    int seen = 0;
+    std::uint32_t taken = 0;
+    const auto take = [&](int index, std::string_view field) {
+        seen = index + 1;
+        return slots_.take(taken, index, field);
+    };
+    const char delimiter = records_.delimiter().value_or(',');
+    Quoting quoting = Quoting::Sound;
+    if (records_.quoteFree()) {
+        forEachUnquotedField(record, delimiter, take);
+    } else {
+        quoting = forEachField(record, delimiter, unquoted_, take);
+    }
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < columns_.count) {
@@ -130,7 +206,7 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
 int Batch::run() {
     std::string_view record;
     RecordReader::Status status = RecordReader::Status::End;
-    while (platform::interruptStatus() == 0 && !out_.failed()) {
+    while (platform::interruptStatus() == 0 && !out_.failed() && !(rows_ && rows_->refused())) {
         status = records_.next(record);
         if (status == RecordReader::Status::End || status == RecordReader::Status::Error ||
             status == RecordReader::Status::Interrupted) {
@@ -148,6 +224,10 @@ int Batch::run() {
     const int interrupted = platform::interruptStatus();
     if (interrupted == 0 && rows_) rows_->finish();
     progress_.finish();
+    if (rows_ && rows_->refused()) {
+        out_.dropTo(0);  // the header, all there is: no row is written before the order is judged
+        return kExitIoError;
+    }
     if (interrupted == 0 && status == RecordReader::Status::Error) {
         reports_.say(std::string("reading the input failed: ") + platform::lastErrorText());
         out_.flush();

@@ -26,6 +26,9 @@ struct BatchOptions {
     RowWatcher* rowWatcher = nullptr;
     // False: the rows are made, and watched, but the CSV goes nowhere.
     bool writeCsv = true;
+    // With a period: one row per bar, its own fields and then the levels of
+    // the period before its own.
+    bool everyBar = false;
 };
 
 // Exit status: 0 all rows written, 1 some row was bad (each reported on

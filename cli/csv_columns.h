@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,19 +50,22 @@ public:
 
     // Takes the field at `index` if it is wanted; false once every wanted
     // field is taken. Fields come in order, from the start of each row.
-    bool take(int index, std::string_view field) {
-        if (index == slots_[next_].first) {
-            *slots_[next_].second = field;
-            ++next_;
-        }
-        return next_ < size_;
-    }
+    bool take(int index, std::string_view field) { return take(next_, index, field); }
     void startRow() { next_ = 0; }
+    // The same with the caller's count of fields taken (from 0 at each
+    // row), which can stay in a register.
+    bool take(std::uint32_t& taken, int index, std::string_view field) const {
+        if (index == slots_[taken].first) {
+            *slots_[taken].second = field;
+            ++taken;
+        }
+        return taken < size_;
+    }
 
 private:
     std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};
-    std::size_t size_ = 0;
-    std::size_t next_ = 0;
+    std::uint32_t size_ = 0;
+    std::uint32_t next_ = 0;
 };
 
 }  // namespace kestrune

@@ -6,14 +6,6 @@ std::string_view quotingProblem(Quoting quoting) {
     return quoting == Quoting::NotClosed ? "a quoted field is not closed" : "text after the closing quote of a field";
 }
 
-bool isBlankLine(std::string_view line) {
-    using namespace fields_detail;
-    if (line.empty()) return true;
-    if (!needsTrimming(line)) return false;
-    line = trimmed(line);
-    return line.empty() || line == "\"\"";
-}
-
 char guessDelimiter(std::string_view line) {
     // A quote opens or closes a quoted part wherever it stands; with an odd
     // count of them that guess fails, and every character counts.

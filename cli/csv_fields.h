@@ -16,6 +16,10 @@
 
 #include "byte_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrune {
 
 // What is wrong with the quotes of a record, if anything.
@@ -24,7 +28,7 @@ enum class Quoting { Sound, NotClosed, TextAfterClosing };
 std::string_view quotingProblem(Quoting quoting);
 
 // Nothing but spaces and tabs, or an empty quoted field: a line to skip.
-bool isBlankLine(std::string_view line);
+inline bool isBlankLine(std::string_view line);
 
 // Comma, semicolon or tab: the one a header or first row holds most of,
 // outside quoted fields; a comma on a tie with it.
@@ -61,7 +65,7 @@ inline bool opensWithQuote(std::string_view field) {
 // Bit i set where line[i] is `wanted`, for a line of up to 64 bytes; eight
 // bytes at a time, each word's high bits gathered into one byte by a
 // multiplication whose partial products never overlap.
-inline std::uint64_t bytePositions(std::string_view line, char wanted) {
+inline std::uint64_t bytePositionsByWords(std::string_view line, char wanted) {
     const std::uint64_t pattern = kEachByte * static_cast<unsigned char>(wanted);
     const auto positionsInWord = [&](std::size_t at) {
         std::uint64_t word;
@@ -79,6 +83,39 @@ inline std::uint64_t bytePositions(std::string_view line, char wanted) {
     for (std::size_t i = 0; i < line.size(); ++i) positions |= std::uint64_t{line[i] == wanted} << i;
     return positions;
 }
+
+// The same, sixteen bytes at a time where the processor compares that many
+// at once (every x86-64 one does), the last sixteen overlapping the blocks
+// before.
+inline std::uint64_t bytePositions(std::string_view line, char wanted) {
+#if defined(__SSE2__)
+    if (line.size() >= 16) {
+        const __m128i pattern = _mm_set1_epi8(wanted);
+        const auto positionsInBlock = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)))} << at;
+        };
+        std::uint64_t positions = 0;
+        std::size_t i = 0;
+        for (; i + 16 <= line.size(); i += 16) positions |= positionsInBlock(i);
+        if (i < line.size()) positions |= positionsInBlock(line.size() - 16);
+        return positions;
+    }
+#endif
+    return bytePositionsByWords(line, wanted);
+}
+
+}  // namespace fields_detail
+
+inline bool isBlankLine(std::string_view line) {
+    using namespace fields_detail;
+    if (line.empty()) return true;
+    if (!needsTrimming(line)) return false;
+    line = trimmed(line);
+    return line.empty() || line == "\"\"";
+}
+
+namespace fields_detail {
 
 // Splits the rest of a record from the field at `index`, which starts at
 // `at`, quotes and all. A quoted field's text is copied to `unquoted`,
@@ -128,6 +165,30 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
     }
 }
 
+// Calls `visitField(index, start, end)` for each stretch of `line` between
+// delimiters until it returns false.
+template <typename VisitField>
+void splitAtDelimiters(std::string_view line, char delimiter, VisitField&& visitField) {
+    if (line.size() <= 64) {
+        std::uint64_t delimiters = bytePositions(line, delimiter);
+        for (int index = 0, start = 0;; ++index) {
+            const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
+            if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
+                delimiters == 0) {
+                return;
+            }
+            delimiters &= delimiters - 1;
+            start = end + 1;
+        }
+    }
+    for (std::size_t index = 0, start = 0;; ++index) {
+        const std::size_t found = line.find(delimiter, start);
+        const std::size_t end = found == std::string_view::npos ? line.size() : found;
+        if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
+        start = end + 1;
+    }
+}
+
 }  // namespace fields_detail
 
 // Calls `visit(index, field)` for each field of `record` until it returns
@@ -139,7 +200,7 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
                      bool lenient = false) {
     using namespace fields_detail;
     std::optional<std::pair<int, std::size_t>> quotedFrom;  // index and start
-    const auto visitField = [&](int index, std::size_t start, std::size_t end) {
+    splitAtDelimiters(line, delimiter, [&](int index, std::size_t start, std::size_t end) {
         std::string_view field(line.data() + start, end - start);
         if (needsTrimming(field)) {
             if (opensWithQuote(field)) {
@@ -149,31 +210,26 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
             field = trimmed(field);
         }
         return visit(index, field);
-    };
-    const auto splitAtDelimiters = [&] {
-        if (line.size() <= 64) {
-            std::uint64_t delimiters = bytePositions(line, delimiter);
-            for (int index = 0, start = 0;; ++index) {
-                const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
-                if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
-                    delimiters == 0) {
-                    return;
-                }
-                delimiters &= delimiters - 1;
-                start = end + 1;
-            }
-        }
-        for (std::size_t index = 0, start = 0;; ++index) {
-            const std::size_t found = line.find(delimiter, start);
-            const std::size_t end = found == std::string_view::npos ? line.size() : found;
-            if (!visitField(static_cast<int>(index), start, end) || found == std::string_view::npos) return;
-            start = end + 1;
-        }
-    };
-    splitAtDelimiters();
+    });
     if (!quotedFrom) return Quoting::Sound;
     return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
                               quotedFrom->second, lenient);
+}
+
+// forEachField for a record that holds no quote at all, as most do: the
+// same fields, the text between the delimiters with the blanks around it
+// dropped, without looking for quotes. A field whose first or last byte is
+// a blank or any other control character is handed to the trimming, which
+// drops only the blanks.
+template <typename Visit>
+void forEachUnquotedField(std::string_view line, char delimiter, Visit&& visit) {
+    using namespace fields_detail;
+    const auto mayHaveBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    splitAtDelimiters(line, delimiter, [&](int index, std::size_t start, std::size_t end) {
+        std::string_view field(line.data() + start, end - start);
+        if (!field.empty() && (mayHaveBlank(field.front()) || mayHaveBlank(field.back()))) field = trimmed(field);
+        return visit(index, field);
+    });
 }
 
 }  // namespace kestrune

@@ -9,15 +9,9 @@ namespace {
 // The most a field can take in the output: quoted, every character doubled.
 std::size_t quotedLengthBound(std::string_view text) { return 2 * text.size() + 2; }
 
-}  // namespace
-
-std::size_t outputCapacityFor(std::size_t maxRecordLength) {
-    // Date and time are two fields of one record: together, quoted, at
-    // most twice its length and four quotes.
-    return 2 * maxRecordLength + kMaxHeaderLength + 8;
-}
-
-void putCsvField(OutputBuffer& out, std::string_view text) {
+// A field as CSV has it, into an OutputBuffer or a StringOut.
+template <typename Out>
+void putField(Out& out, std::string_view text) {
     const bool plain = std::none_of(text.begin(), text.end(),
                                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
     if (plain) {
@@ -30,6 +24,36 @@ void putCsvField(OutputBuffer& out, std::string_view text) {
         out.put(c);
     }
     out.put('"');
+}
+
+struct StringOut {
+    std::string& text;
+    void put(char c) { text.push_back(c); }
+    void put(std::string_view more) { text.append(more); }
+};
+
+}  // namespace
+
+std::size_t outputCapacityFor(std::size_t maxRecordLength) {
+    // Date and time are two fields of one record: together, quoted, at
+    // most twice its length and four quotes.
+    return 2 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength) {
+    return 3 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+void putCsvField(OutputBuffer& out, std::string_view text) { putField(out, text); }
+
+void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width) {
+    StringOut to{out};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) to.put(',');
+        putField(to, fields[i]);
+    }
+    // Past the record's own fields (a record has one at least).
+    if (width > fields.size()) out.append(width - std::max<std::size_t>(fields.size(), 1), ',');
 }
 
 void CsvOutput::writeHeader() {
@@ -48,8 +72,38 @@ void CsvOutput::writeHeader() {
     out_.endRow();
 }
 
+void CsvOutput::writeBarHeader(std::string_view columnNames) {
+    if (!out_.reserveRow(columnNames.size() + kMaxHeaderLength)) return;  // never: the buffer holds a record's
+    out_.put(columnNames);
+    for (const std::string_view name : levelNames(layout_.method)) {
+        out_.put(',');
+        out_.put(name);
+    }
+    out_.put(",Status");
+    out_.endRow();
+}
+
+CsvOutput::Row CsvOutput::writeBarRow(std::string_view barFields, std::string_view levels) {
+    if (!out_.reserveRow(barFields.size() + levels.size() + 1)) return Row::TooLong;
+    out_.put(barFields);
+    out_.put(levels);
+    out_.endRow();
+    return Row::Written;
+}
+
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
-                                   const Bar& bar, const Candle& candle) {
+                                   const Bar& bar, const PriceDigits* digits) {
+    return putRow<false>(date, time, periodLabel, bar, digits, nullptr);
+}
+
+CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
+                                   const Bar& bar, const PriceDigits* digits, const Candle& candle) {
+    return putRow<true>(date, time, periodLabel, bar, digits, &candle);
+}
+
+template <bool Watched>
+CsvOutput::Row CsvOutput::putRow(std::string_view date, std::string_view time, std::string_view periodLabel,
+                                 const Bar& bar, const PriceDigits* digits, const Candle* candle) {
     // With the commas after date, time and period label, and the line end.
     if (!out_.reserveRow(quotedLengthBound(date) + quotedLengthBound(time) + periodLabel.size() + 3 +
                          kMaxLevelRowLength + 1)) {
@@ -69,20 +123,20 @@ CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time,
         out_.put(',');
     }
     const std::optional<std::size_t> length =
-        writeLevelRow(layout_.method, bar, layout_.precision, ',', out_.cursor());
+        writeLevelRow(layout_.method, bar, layout_.precision, ',', out_.cursor(), digits);
     if (!length) {
         out_.dropTo(rowStart);  // take back the date and time
         return Row::TooLarge;
     }
-    if (watcher_) {
+    if (Watched && watcher_) {
         const std::size_t before = out_.mark() - rowStart;
         watcher_->rowWritten({.csvRow = {out_.cursor() - before, before + *length},
                               .levelTexts = {out_.cursor(), *length},
                               .hasDate = layout_.hasDate,
                               .hasTime = layout_.hasTime,
                               .hasPeriodLabel = !periodLabel.empty(),
-                              .candle = candle.bar ? *candle.bar : bar,
-                              .openText = candle.openText});
+                              .candle = candle->bar ? *candle->bar : bar,
+                              .openText = candle->openText});
     }
     out_.advance(*length);
     out_.endRow();

@@ -9,6 +9,7 @@ namespace kestrune {
 RecordReader::Status RecordReader::next(std::string_view& record) {
     std::string_view line;
     spanned_ = false;
+    quoteFree_ = false;
     const LineReader::Status status = lines_.next(line);
     firstLine_ = lines_.lineNumber();
     switch (status) {
@@ -24,7 +25,9 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
         delimiter_ = guessDelimiter(line);
     }
     // Most lines: no quote at all.
-    if (std::memchr(line.data(), '"', line.size()) == nullptr) return Status::Record;
+    quoteFree_ = line.size() <= 64 ? fields_detail::bytePositions(line, '"') == 0
+                                   : std::memchr(line.data(), '"', line.size()) == nullptr;
+    if (quoteFree_) return Status::Record;
     if (!scanQuotes(line, *delimiter_, {}).inQuotes) return Status::Record;
     return continueQuoted(line, record);
 }

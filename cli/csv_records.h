@@ -28,6 +28,8 @@ public:
     // The line the last record starts on, and whether it went on past it.
     std::uint64_t lineNumber() const { return firstLine_; }
     bool spannedLines() const { return spanned_; }
+    // Whether the last record holds no quote at all.
+    bool quoteFree() const { return quoteFree_; }
     std::uint64_t bytesConsumed() const { return lines_.bytesConsumed(); }
 
 private:
@@ -39,6 +41,7 @@ private:
     std::string joined_;  // a record of several lines
     std::uint64_t firstLine_ = 0;
     bool spanned_ = false;
+    bool quoteFree_ = false;
 };
 
 }  // namespace kestrune

@@ -62,21 +62,29 @@ constexpr std::string_view kUsage =
     "                     the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
-    "  --chart SVG|-      with --csv: also draws the last sessions' candles with\n"
-    "                     the levels each row gives across the session after\n"
-    "                     it, as an SVG picture in the file SVG (written whole\n"
-    "                     or not at all), or on standard output instead of the\n"
-    "                     CSV. Every candle and level carries a tooltip with its\n"
-    "                     texts as the CSV has them.\n"
+    "  --every-bar        with --period: one row per bar instead, oldest first:\n"
+    "                     the bar's own fields, then the levels in force on it,\n"
+    "                     those of the period before its own (Friday's on a\n"
+    "                     Monday); empty in the first period. The header is the\n"
+    "                     input's, then the level names. The history must run\n"
+    "                     oldest first.\n"
+    "  --chart SVG|-      with --csv, not with --every-bar: also draws the last\n"
+    "                     sessions' candles with the levels each row gives\n"
+    "                     across the session after it, as an SVG picture in the\n"
+    "                     file SVG (written whole or not at all), or on standard\n"
+    "                     output instead of the CSV. Every candle and level\n"
+    "                     carries a tooltip with its texts as the CSV has them.\n"
     "  --chart-sessions N with --chart: how many sessions, 1 to 5000 (default 60).\n"
     "  --help             show this help.\n"
+    "  --version          show the version.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
-    "as LINE: reason; 2 a price missing or too large, the input unreadable or\n"
-    "lacking a column, or the output or the chart could not be written;\n"
-    "64 usage error; 129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the\n"
-    "output's reader went away (SIGPIPE), 143 terminated (SIGTERM).\n";
+    "as LINE: reason; 2 a price missing or too large, the input unreadable,\n"
+    "lacking a column or (--every-bar) not oldest first, or the output or the\n"
+    "chart could not be written; 64 usage error; 129 hung up (SIGHUP),\n"
+    "130 interrupted (SIGINT), 141 the output's reader went away (SIGPIPE),\n"
+    "143 terminated (SIGTERM).\n";
 
 void tellUser(std::string_view words) { Reports(platform::kStandardError).say(words); }
 
@@ -107,6 +115,7 @@ struct Options {
     std::optional<int> dayStartSeconds;
     std::optional<std::string> chartPath;
     std::optional<std::size_t> chartSessions;
+    bool everyBar = false;
     std::vector<std::string_view> prices;
 };
 
@@ -183,6 +192,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     Options options;
     bool optionsEnded = false;
     bool help = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -192,6 +202,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             optionsEnded = true;
         } else if (arg == "--help") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--method") {
             const std::optional<Method> method = hasValue ? methodFromName(argv[i + 1]) : std::nullopt;
             if (!method) return usageError("--method takes classic, fibonacci, woodie, demark or cpr");
@@ -210,6 +222,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             options.dayStartSeconds = hasValue ? readTimeOfDay(argv[i + 1]) : std::nullopt;
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
+        } else if (arg == "--every-bar") {
+            options.everyBar = true;
         } else if (arg == "--chart") {
             if (options.chartPath) return usageError("--chart given twice: one chart a run");
             if (!hasValue || argv[i + 1][0] == '\0') {
@@ -233,16 +247,24 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     }
     // Every argument is checked first, wherever --help stands.
     if (help) return writeOutput(kUsage);
+    if (version) return writeOutput("kestrune-levels " KESTRUNE_VERSION "\n");
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
+    if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
     if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
+    // The chart draws a candle for each row of levels, one a period; with
+    // --every-bar a row is a bar, carrying the levels of the period before.
+    if (options.chartPath && options.everyBar) {
+        return usageError("--chart does not go with --every-bar: a candle is a period, not a bar");
+    }
     if (options.csvPath) {
         if (!options.prices.empty()) return usageError("--csv takes no prices");
         const BatchOptions batch{.method = options.method,
                                  .precision = options.precision,
                                  .path = *options.csvPath,
                                  .period = options.period.value_or(Period::Bar),
-                                 .dayStartSeconds = options.dayStartSeconds.value_or(0)};
+                                 .dayStartSeconds = options.dayStartSeconds.value_or(0),
+                                 .everyBar = options.everyBar};
         if (!options.chartPath) return runCsvBatch(batch);
         return runCsvBatchWithChart(batch, {.path = *options.chartPath, .sessions = options.chartSessions.value_or(60)});
     }

@@ -40,10 +40,16 @@ LevelRows::LevelRows(const BatchOptions& options, const Columns& columns, CsvOut
       output_(output),
       reports_(reports),
       needsOpen_(methodNeedsOpen(options.method)),
-      spareOpen_(options.rowWatcher != nullptr && !needsOpen_),
+      watched_(options.rowWatcher != nullptr),
+      spareOpen_(watched_ && !needsOpen_),
       ordered_(options.period != Period::Bar || (options.method == Method::Woodie && columns.date >= 0)),
-      periods_(options.period != Period::Bar) {
+      periods_(options.period != Period::Bar),
+      everyBar_(options.everyBar && options.period != Period::Bar) {
     judged_ = !ordered_;
+    if (everyBar_) {
+        noLevels_.assign(levelNames(options.method).size() + 1, ',');
+        levelsInForce_ = noLevels_;
+    }
 }
 
 void LevelRows::bad(std::uint64_t lineNumber, std::string_view reason) {
@@ -54,13 +60,15 @@ void LevelRows::bad(std::uint64_t lineNumber, std::string_view reason) {
 void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     if (!ordered_) {
         Bar bar;
-        if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
+        PriceDigits digits;
+        bool plain = false;
+        if (!readBarPrices(fields, needsOpen_, bar, reason_, digits, plain)) {
             bad(lineNumber, reason_);
             gap();
         } else if (options_.method == Method::Woodie) {
             woodieRow(lineNumber, fields.date, fields.time, bar);
         } else {
-            write(fields.date, fields.time, {}, bar, lineNumber,
+            write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
                   {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
         }
         return;
@@ -88,7 +96,32 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     hold(row);
 }
 
+void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber) {
+    if (refused_) return;
+    RowTime time;
+    Bar bar;
+    if (!readTimed(fields, lineNumber, time, bar)) {
+        if (!judged_) holdGap(lineNumber);
+        return;
+    }
+    if (judged_) {
+        inOrder(time, bar, fields.date, fields.time, lineNumber, barFields);
+        return;
+    }
+    TimedRow row;
+    row.when = time;
+    row.bar = bar;
+    row.lineNumber = lineNumber;
+    row.date.assign(fields.date);
+    row.time.assign(fields.time);
+    row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
+    row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
+    heldFields_.append(barFields);
+    hold(row);
+}
+
 void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
+    if (refused_) return;
     bad(lineNumber, reason);
     if (judged_) {
         gap();
@@ -100,18 +133,15 @@ void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
 // The day a row counts toward: its date, or the next day from the day's
 // start on. False, reported, when the date, the time or a price cannot be
 // read.
-bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar) {
+// (Every row passes here: the reports are made apart, so that what is
+// left is small enough to be inlined.)
+inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar) {
     if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
-        lastDate_ = readDate(fields.date);
-        if (!lastDate_) {
-            bad(lineNumber, dateProblem(fields.date));
-            return false;
-        }
-        lastDateText_.assign(fields.date);
+        if (!readNewDate(fields.date, lineNumber)) return false;
     }
     int seconds = 0;
     if (columns_.time >= 0 && !readTimeOfDay(fields.time, seconds)) {
-        bad(lineNumber, timeProblem(fields.time));
+        badTime(fields, lineNumber);
         return false;
     }
     const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
@@ -119,8 +149,7 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
     time.session = *lastDate_ + countsTowardNext;
     time.moment = time.day * kSecondsPerDay + seconds;
     if (time.session > kLastDay) {
-        bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
-                            " counts toward a day after 9999-12-31"));
+        badTime(fields, lineNumber);
         return false;
     }
     if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
@@ -129,6 +158,28 @@ bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, Row
     }
     if (spareOpen_) bar.open = spareOpenValue(fields.prices[Open]);
     return true;
+}
+
+bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
+    lastDate_ = readDate(date);
+    if (!lastDate_) {
+        bad(lineNumber, dateProblem(date));
+        return false;
+    }
+    lastDateText_.assign(date);
+    return true;
+}
+
+// A time of day that cannot be read, or one that makes the row count
+// toward a day past the last a date can name.
+void LevelRows::badTime(const RowFields& fields, std::uint64_t lineNumber) {
+    int seconds = 0;
+    if (columns_.time >= 0 && !readTimeOfDay(fields.time, seconds)) {
+        bad(lineNumber, timeProblem(fields.time));
+        return;
+    }
+    bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
+                        " counts toward a day after 9999-12-31"));
 }
 
 void LevelRows::holdGap(std::uint64_t lineNumber) {
@@ -157,14 +208,29 @@ void LevelRows::hold(const TimedRow& row) {
         }
         lastHeld_ = row.when;
     }
-    if (held_.size() >= kJudgingRows || forwardDays_ + backwardDays_ >= kJudgingSteps) judge();
+    if (held_.size() >= kJudgingRows || forwardDays_ + backwardDays_ >= kJudgingSteps ||
+        heldFields_.size() >= kJudgingBytes) {
+        judge();
+    }
 }
 
 void LevelRows::judge() {
     judged_ = true;
     days_ = byMost(forwardDays_, backwardDays_, firstDayStep_, Direction::OldestFirst);
     withinDays_ = byMost(forwardTimes_, backwardTimes_, firstTimeStep_, days_);
-    if (periods_) {
+    if (everyBar_ && (days_ != Direction::OldestFirst || withinDays_ != Direction::OldestFirst)) {
+        refused_ = true;
+        held_.clear();
+        heldFields_.clear();
+        reports_.say(std::string("--every-bar needs the history oldest first, and ")
+                         .append(days_ == Direction::NewestFirst ? "this one runs newest first"
+                                                                 : "within a day this one's rows run newest first")
+                         .append(": put its rows in the order of time, the header staying on top"));
+        return;
+    }
+    if (everyBar_) {
+        grouping_.emplace(options_.period, days_, withinDays_, [](const PeriodBar&, std::optional<double>) {});
+    } else if (periods_) {
         grouping_.emplace(options_.period, days_, withinDays_,
                           [this](const PeriodBar& period, std::optional<double> nextOpen) {
                               writePeriodRow(period, nextOpen);
@@ -172,40 +238,41 @@ void LevelRows::judge() {
     }
     std::vector<TimedRow> held;
     held.swap(held_);
+    std::string heldFields;
+    heldFields.swap(heldFields_);
     for (const TimedRow& row : held) {
         if (row.gap) {
             gap();
         } else {
-            inOrder(row.when, row.bar, row.date.view(), row.time.view(), row.lineNumber);
+            inOrder(row.when, row.bar, row.date.view(), row.time.view(), row.lineNumber,
+                    std::string_view(heldFields).substr(row.fieldsBegin, row.fieldsSize));
         }
     }
 }
 
-void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                        std::uint64_t lineNumber) {
+inline void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                               std::uint64_t lineNumber, std::string_view barFields) {
     if (lastTaken_) {
         const RowTime& last = *lastTaken_;
         if (orderKey(time) != orderKey(last)) {
             const Direction step = orderKey(time) > orderKey(last) ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != days_) {
-                const std::string what = time.day != last.day ? quotedText(date)
-                                                              : quotedText(std::string(date).append(" ").append(timeText));
-                bad(lineNumber, std::string(what).append(" is out of order: the history runs ").append(directionWords(days_)));
-                gap();
+                outOfOrder(true, time.day != last.day, date, timeText, lineNumber);
                 return;
             }
         } else if (time.moment != last.moment) {
             const Direction step = time.moment > last.moment ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != withinDays_) {
-                bad(lineNumber, quotedText(std::string(date).append(" ").append(timeText))
-                                    .append(" is out of order: within a day the rows run ")
-                                    .append(directionWords(withinDays_)));
-                gap();
+                outOfOrder(false, false, date, timeText, lineNumber);
                 return;
             }
         }
     }
     lastTaken_ = time;
+    if (everyBar_) {
+        barInOrder(time, bar, date, timeText, lineNumber, barFields);
+        return;
+    }
     if (grouping_) {
         grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
                         .lineNumber = lineNumber});
@@ -213,6 +280,59 @@ void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view da
         return;
     }
     woodieRow(lineNumber, date, timeText, bar);
+}
+
+// A row against the history's order: from one session to another (named
+// by its date alone when that differs), or within one.
+void LevelRows::outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
+                           std::uint64_t lineNumber) {
+    std::string when = quotedText(std::string(date).append(" ").append(timeText));
+    if (acrossSessions) {
+        bad(lineNumber, (otherDay ? quotedText(date) : when).append(" is out of order: the history runs ")
+                            .append(directionWords(days_)));
+    } else {
+        bad(lineNumber, when.append(" is out of order: within a day the rows run ").append(directionWords(withinDays_)));
+    }
+    gap();
+}
+
+// A bar of the history, oldest first: on the first of a period, the
+// levels of the period before come into force.
+void LevelRows::barInOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                           std::uint64_t lineNumber, std::string_view barFields) {
+    const std::uint64_t periodsBefore = grouping_->periodsBegun();
+    grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
+                    .lineNumber = lineNumber});
+    ++rowsGrouped_;
+    if (grouping_->periodsBegun() != periodsBefore) levelsFromPeriodBefore(time, bar);
+    switch (output_.writeBarRow(barFields, levelsInForce_)) {
+        case CsvOutput::Row::Written: ++rowsWritten_; break;
+        case CsvOutput::Row::TooLarge:
+        case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); break;
+    }
+}
+
+// The levels the period before gives, as its --period row has them: for
+// Woodie with the open of this period, whose first bar `bar` is.
+void LevelRows::levelsFromPeriodBefore(const RowTime& time, const Bar& bar) {
+    const std::optional<PeriodBar>& before = grouping_->periodBefore();
+    if (!before) return;
+    Bar levelsBar = before->bar;
+    if (options_.method == Method::Woodie) levelsBar.open = bar.open;
+    // A comma before the first level, as before each one after it.
+    std::array<char, kMaxLevelRowLength + 1> text{','};
+    const std::optional<std::size_t> length =
+        writeLevelRow(options_.method, levelsBar, options_.precision, ',', text.data() + 1);
+    if (length) {
+        levelsInForce_.assign(text.data(), *length + 1);
+        return;
+    }
+    levelsInForce_ = noLevels_;
+    std::array<char, kMaxPeriodLabelLength> label{};
+    const std::size_t labelLength = writePeriodLabel(options_.period, time.session, label.data());
+    bad(before->highLine, std::string("prices too large to calculate: the bars of ")
+                              .append(label.data(), labelLength)
+                              .append(" have no levels"));
 }
 
 // A line that cannot be read still stands for a session: the bar before
@@ -235,7 +355,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
         if (followingOpen_) {
             Bar levelsBar = bar;
             levelsBar.open = *followingOpen_;
-            write(date, time, {}, levelsBar, lineNumber, {&bar, std::nullopt});
+            write(date, time, {}, levelsBar, lineNumber, nullptr, {&bar, std::nullopt});
         } else {
             reports_.aboutLine(lineNumber, anyTaken_ ? "no row: the bar that follows has no open price"
                                                      : "no row: woodie levels need the open of the bar that follows");
@@ -247,7 +367,8 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
     if (pending_) {
         Bar levelsBar = pending_->bar;
         levelsBar.open = bar.open;
-        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, {&pending_->bar, std::nullopt});
+        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, nullptr,
+              {&pending_->bar, std::nullopt});
     } else {
         pending_ = Pending{};
     }
@@ -258,8 +379,10 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 }
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber, const Candle& candle) {
-    switch (output_.writeRow(date, time, label, bar, candle)) {
+                      std::uint64_t lineNumber, const PriceDigits* digits, const Candle& candle) {
+    const CsvOutput::Row row = watched_ ? output_.writeRow(date, time, label, bar, digits, candle)
+                                        : output_.writeRow(date, time, label, bar, digits);
+    switch (row) {
         case CsvOutput::Row::Written: ++rowsWritten_; return true;
         case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
         case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); return false;
@@ -283,11 +406,12 @@ void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> ne
     // Levels too large come from the period's largest price, its high.
     lastPeriodWritten_ =
         write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine,
-              {&period.bar, std::nullopt});
+              nullptr, {&period.bar, std::nullopt});
 }
 
 void LevelRows::finish() {
     if (!judged_) judge();
+    if (refused_) return;
     if (grouping_) grouping_->finish();
     if (pending_) {
         reports_.aboutLine(pending_->lineNumber, "no row: woodie levels need the open of the bar that follows");

@@ -5,6 +5,10 @@
 // their steps from one day to the next go; within a day, by the way most
 // of their steps in time go (days newest first with each day's bars oldest
 // first is an order too). A row against that order is a bad row.
+// With --every-bar, one row per bar instead: the bar's own fields and the
+// levels of the period before its own; oldest first only, since the
+// levels in force on a bar come from the rows after it in a newest-first
+// history.
 #pragma once
 
 #include <cstddef>
@@ -28,16 +32,25 @@ public:
     // this many steps from one day to another were seen.
     static constexpr std::size_t kJudgingRows = 16384;
     static constexpr std::size_t kJudgingSteps = 31;
+    // With --every-bar, also until the held rows' own fields reach this many
+    // bytes.
+    static constexpr std::size_t kJudgingBytes = std::size_t{1} << 20;
 
     LevelRows(const BatchOptions& options, const Columns& columns, CsvOutput& output, Reports& reports);
 
     void row(const RowFields& fields, std::uint64_t lineNumber);
+    // With --every-bar: the row's fields, and the whole record's as the
+    // output takes them (appendCsvRecord).
+    void barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
     // A record that gave no row: reported, and for Woodie it still stands
     // for a session.
     void badRecord(std::uint64_t lineNumber, std::string_view reason);
     void finish();
 
     bool anyBad() const { return badRows_ > 0; }
+    // With --every-bar, the history did not run oldest first: said, and
+    // nothing more is taken.
+    bool refused() const { return refused_; }
     // For the progress line: rows written, or with periods the rows grouped.
     std::uint64_t rowsDone() const { return periods_ ? rowsGrouped_ : rowsWritten_; }
 
@@ -57,6 +70,8 @@ private:
         ShortText<kMaxTimeTextLength> time;
         std::uint64_t lineNumber = 0;
         bool gap = false;  // a bad record, no row
+        // With --every-bar, the row's own fields in heldFields_.
+        std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
     struct Pending {
         std::uint64_t lineNumber = 0;
@@ -66,16 +81,23 @@ private:
 
     void bad(std::uint64_t lineNumber, std::string_view reason);
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar);
+    bool readNewDate(std::string_view date, std::uint64_t lineNumber);
+    void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
+                    std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
     void judge();
     void inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                 std::uint64_t lineNumber);
+                 std::uint64_t lineNumber, std::string_view barFields = {});
+    void barInOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
+                    std::uint64_t lineNumber, std::string_view barFields);
+    void levelsFromPeriodBefore(const RowTime& time, const Bar& bar);
     void gap();
     void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);
     void writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen);
     bool write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-               std::uint64_t lineNumber, const Candle& candle = {});
+               std::uint64_t lineNumber, const PriceDigits* digits = nullptr, const Candle& candle = {});
     std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
 
     const BatchOptions& options_;
@@ -83,11 +105,14 @@ private:
     CsvOutput& output_;
     Reports& reports_;
     const bool needsOpen_;
-    // The rows are drawn too: their open is read where the method needs none.
+    // The rows are drawn too (the chart), and then their open is read where
+    // the method needs none.
+    const bool watched_;
     const bool spareOpen_;
     // The order counts: dates and times are read, and checked.
     const bool ordered_;
     const bool periods_;
+    const bool everyBar_;
     std::optional<PeriodGrouping> grouping_;
 
     // Judging the order.
@@ -99,6 +124,13 @@ private:
     Direction days_ = Direction::OldestFirst;
     Direction withinDays_ = Direction::OldestFirst;
     std::optional<RowTime> lastTaken_;
+    std::string heldFields_;
+    bool refused_ = false;
+
+    // --every-bar: the levels in force, each field led by a comma, and the
+    // same number of empty fields for the bars of the first period.
+    std::string levelsInForce_;
+    std::string noLevels_;
 
     // Woodie, one row a bar: oldest first, the bar waiting for the next
     // one's open; newest first, the open of the bar read before.

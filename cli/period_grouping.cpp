@@ -21,6 +21,7 @@ void PeriodGrouping::addOther(const DatedRow& row) {
 
 void PeriodGrouping::start(const DatedRow& row, std::int32_t key) {
     open_ = true;
+    ++periodsBegun_;
     key_ = key;
     lastSession_ = row.session;
     current_.bar = row.bar;

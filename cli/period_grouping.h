@@ -84,6 +84,12 @@ public:
     // Hands out what is still held.
     void finish();
 
+    // How many periods were begun so far: it grows by one on the first row
+    // of each.
+    std::uint64_t periodsBegun() const { return periodsBegun_; }
+    // Oldest first: the period before the one being gathered, complete.
+    const std::optional<PeriodBar>& periodBefore() const { return waiting_; }
+
 private:
     void addOther(const DatedRow& row);
     void widen(const DatedRow& row) {
@@ -105,6 +111,7 @@ private:
     std::int32_t key_ = 0;
     DayNumber lastSession_ = 0;
     PeriodBar current_;
+    std::uint64_t periodsBegun_ = 0;
     // Oldest first: the period before, until this one's open is known.
     std::optional<PeriodBar> waiting_;
     // Newest first: the periods, newest first, until the end.

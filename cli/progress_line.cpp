@@ -42,7 +42,9 @@ void ProgressLine::redraw(bool force) {
     if (const std::optional<int> columns = platform::terminalColumns(fd_)) {
         shown = std::min(shown, static_cast<std::size_t>(std::max(*columns - 1, 0)));
     }
-    const std::string line = "\r" + std::string(text, shown) + "\033[K";
+    std::string line;
+    line.reserve(shown + 4);
+    line.append("\r").append(text, shown).append("\033[K");
     if (platform::writeAll(fd_, line.data(), line.size())) shown_ = true;
 }
 

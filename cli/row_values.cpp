@@ -22,6 +22,16 @@ std::optional<double> readPrice(std::string_view text, Price price, std::string&
     return value;
 }
 
+bool readOtherBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason) {
+    const std::array<double*, kPriceCount> targets = {&bar.open, &bar.high, &bar.low, &bar.close};
+    for (std::size_t price = needsOpen ? Open : High; price < kPriceCount; ++price) {
+        const std::optional<double> value = readPrice(fields.prices[price], static_cast<Price>(price), reason);
+        if (!value) return false;
+        *targets[price] = *value;
+    }
+    return true;
+}
+
 std::string dateProblem(std::string_view text) {
     return text.empty() ? std::string("missing date") : quotedText(text).append(" is not a date");
 }

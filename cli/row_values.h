@@ -21,15 +21,28 @@ std::optional<double> readPrice(std::string_view text, Price price, std::string&
 
 // The prices a method needs, into `bar`; false with `reason` set when one
 // cannot be read.
+bool readOtherBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason);
 inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason) {
-    const std::array<double*, kPriceCount> targets = {&bar.open, &bar.high, &bar.low, &bar.close};
-    for (std::size_t price = needsOpen ? Open : High; price < kPriceCount; ++price) {
-        // Digits and one point: a price text, read at once.
-        if (readPlainDecimal(fields.prices[price], *targets[price])) continue;
-        const std::optional<double> value = readPrice(fields.prices[price], static_cast<Price>(price), reason);
-        if (!value) return false;
-        *targets[price] = *value;
+    // Digits and one point, as almost every price is: read at once.
+    if ((!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
+        readPlainDecimal(fields.prices[High], bar.high) && readPlainDecimal(fields.prices[Low], bar.low) &&
+        readPlainDecimal(fields.prices[Close], bar.close)) {
+        return true;
     }
+    return readOtherBarPrices(fields, needsOpen, bar, reason);
+}
+
+// The same, keeping in `digits` the plain decimals the high, low and close
+// were read from; `plain` tells whether all three were.
+inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason,
+                          PriceDigits& digits, bool& plain) {
+    plain = (!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
+            readPlainDecimal(fields.prices[High], digits.high) && readPlainDecimal(fields.prices[Low], digits.low) &&
+            readPlainDecimal(fields.prices[Close], digits.close);
+    if (!plain) return readOtherBarPrices(fields, needsOpen, bar, reason);
+    bar.high = valueOf(digits.high);
+    bar.low = valueOf(digits.low);
+    bar.close = valueOf(digits.close);
     return true;
 }
 

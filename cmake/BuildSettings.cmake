@@ -36,15 +36,17 @@ function(kestrune_is_host_name value result)
 endfunction()
 
 # An e-mail address: a dot-atom local part of at most 64 characters (the
-# usual characters, without quotes or back quotes) and a host name.
+# usual characters, without quotes or back quotes) and a host name, at most
+# 254 characters in all (what a mail server's path holds).
 function(kestrune_is_email_address value result)
   set(atom "[A-Za-z0-9!#$%&*+/=?^_{|}~-]+")
   set(valid FALSE)
   if("${value}" MATCHES "^(${atom}(\\.${atom})*)@([^@]+)$")
     set(domain "${CMAKE_MATCH_3}")
     string(LENGTH "${CMAKE_MATCH_1}" local_length)
+    string(LENGTH "${value}" length)
     kestrune_is_host_name("${domain}" domain_valid)
-    if(domain_valid AND local_length LESS_EQUAL 64)
+    if(domain_valid AND local_length LESS_EQUAL 64 AND length LESS_EQUAL 254)
       set(valid TRUE)
     endif()
   endif()
@@ -53,7 +55,11 @@ endfunction()
 
 # An http or https address: scheme, host name, optional port, then an
 # optional path, query and fragment of the characters an address may carry
-# unencoded (without quotes and ';') and %XX escapes.
+# unencoded (without quotes and ';') and %XX escapes. At most 255
+# characters, with at most 63 between two of the places where the manual
+# page may break it ('/', '.', '?', '&', '#', '@'): longer, it cannot be laid
+# out on an 80-column terminal.
+string(REPEAT "[^/.?&#@]" 63 kestrune_longest_unbroken)
 function(kestrune_is_web_address value result)
   set(valid FALSE)
   if("${value}" MATCHES "^https?://([^/?#:]+)(:([0-9]+))?([/?#][A-Za-z0-9._~!$&()*+,=:@/?#%-]*)?$")
@@ -62,7 +68,9 @@ function(kestrune_is_web_address value result)
     kestrune_is_host_name("${CMAKE_MATCH_1}" host_valid)
     string(REGEX REPLACE "%[0-9A-Fa-f][0-9A-Fa-f]" "" unescaped_rest "${rest}")
     string(LENGTH "${port}" port_length)
+    string(LENGTH "${value}" length)
     if(host_valid AND NOT unescaped_rest MATCHES "%" AND port_length LESS_EQUAL 5
+       AND length LESS_EQUAL 255 AND NOT value MATCHES "[^/.?&#@]${kestrune_longest_unbroken}"
        AND (port STREQUAL "" OR (port GREATER 0 AND port LESS_EQUAL 65535)))
       set(valid TRUE)
     endif()
@@ -94,9 +102,9 @@ function(kestrune_require_setting setting check requirement)
 endfunction()
 
 kestrune_require_setting(KESTRUNE_CONTACT_WEBSITE kestrune_is_web_address
-  "an http:// or https:// address such as https://kestrune.example.org/help?lang=en&a=1 (a host name, then only the characters an address carries unencoded, without quotes, ';', '<', '>', spaces or control characters)")
+  "an http:// or https:// address such as https://kestrune.example.org/help?lang=en&a=1 (a host name, then only the characters an address carries unencoded, without quotes, ';', '<', '>', spaces or control characters; at most 255 characters, and at most 63 between two of '/', '.', '?', '&', '#', '@')")
 kestrune_require_setting(KESTRUNE_CONTACT_EMAIL kestrune_is_email_address
-  "an e-mail address such as support+kestrune@example.org (no quotes, ';', '<', '>', spaces or control characters)")
+  "an e-mail address such as support+kestrune@example.org (no quotes, ';', '<', '>', spaces or control characters; at most 254 characters)")
 kestrune_require_setting(KESTRUNE_SPONSOR_HOST kestrune_is_host_name
   "a host name such as www.example.com: letters, digits, '-' and '.', no scheme, port, path or ';'")
 if(KESTRUNE_MAINTAINER STREQUAL "")

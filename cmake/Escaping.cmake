@@ -29,6 +29,8 @@ function(kestrune_escape_roff value result)
   string(REPLACE "~" "\\(ti" escaped "${escaped}")
   string(REPLACE "'" "\\(aq" escaped "${escaped}")
   string(REPLACE "`" "\\(ga" escaped "${escaped}")
+  # An address longer than the line may break after these, without a hyphen.
+  string(REGEX REPLACE "([/.?&#@])" "\\1\\\\:" escaped "${escaped}")
   # \& keeps a leading '.' from reading as a request, \% keeps the word whole.
   set(${result} "\\&\\%${escaped}" PARENT_SCOPE)
 endfunction()

@@ -1,11 +1,8 @@
 # The hardening Debian builds its packages with (dpkg-buildflags): stack
 # protector and stack clash protection, control-flow protection on x86-64,
-# checked libc calls where the compiler optimises, position-independent
-# executables, and a read-only relocation table bound at start. None of it
-# touches the arithmetic flags.
-include(CheckPIESupported)
-check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# checked libc calls where the compiler optimises, and a read-only
+# relocation table bound at start (the programs are position-independent in
+# every build). None of it touches the arithmetic flags.
 
 add_compile_options(-fstack-protector-strong)
 # Windows probes every large stack allocation itself (__chkstk), and GCC's

@@ -132,8 +132,10 @@ void expectPlainDecimalByTheRule(const std::string& text) {
 }
 
 TEST(FastPathsTest, PlainDecimalsReadAsTheRuleSays) {
-    // Every text of up to five characters over a few telling ones.
-    constexpr std::string_view kAlphabet("019./:\0", 7);
+    // Every text of up to five characters over a few telling ones: bytes
+    // just outside the digits, and high bytes, whose flag carries into the
+    // next byte ('9' ^ 0x80 does not, 0xBA does).
+    constexpr std::string_view kAlphabet("019./:\0\xB9\xBA\xFF", 10);
     std::vector<std::string> texts = {""};
     for (std::size_t length = 1; length <= 5; ++length) {
         std::vector<std::string> longer;
@@ -155,6 +157,82 @@ TEST(FastPathsTest, PlainDecimalsReadAsTheRuleSays) {
     for (const char* text : {"9007199254740991", "9007199254740992", "90071992.54740991", "1234567890123456789",
                              "12345678", "1.234567", "1234567.", ".1234567", "99999999", "00000000"}) {
         expectPlainDecimalByTheRule(text);
+    }
+}
+
+// The pivot's sum and the close's precision from the prices' digits
+// against the rules through the texts, for prices read from texts: the
+// shortcut where it is taken, the texts where it is not.
+void expectDigitsGiveTheRule(const std::string& highText, const std::string& lowText, const std::string& closeText) {
+    PriceDigits digits;
+    if (!readPlainDecimal(highText, digits.high) || !readPlainDecimal(lowText, digits.low) ||
+        !readPlainDecimal(closeText, digits.close)) {
+        return;
+    }
+    const double high = textToNumber(highText).value(), low = textToNumber(lowText).value(),
+                 close = textToNumber(closeText).value();
+    ASSERT_EQ(valueOf(digits.close), close) << closeText;
+    const std::optional<double> byTheRule = pivotPoint(high, low, close);
+    const std::optional<double> fromDigits = pivotPoint(high, low, close, &digits);
+    ASSERT_EQ(fromDigits.has_value(), byTheRule.has_value()) << highText << " " << lowText << " " << closeText;
+    if (byTheRule) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*fromDigits), std::bit_cast<std::uint64_t>(*byTheRule))
+            << highText << " " << lowText << " " << closeText;
+    }
+    if (const std::optional<double> sum = pivotSumFromDigits(digits)) {
+        ASSERT_EQ(sum, exactRoundTrip((high + low) + close)) << highText << " " << lowText << " " << closeText;
+    }
+    if (const std::optional<int> precision = displayPrecisionFromDigits(digits.close)) {
+        ASSERT_EQ(*precision, exactPrecision(close)) << closeText;
+    }
+}
+
+std::string digitsText(std::uint64_t mantissa, int decimals) {
+    std::string text = std::to_string(mantissa);
+    if (decimals == 0) return text;
+    if (text.size() <= static_cast<std::size_t>(decimals)) text.insert(0, static_cast<std::size_t>(decimals) + 1 - text.size(), '0');
+    text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+    return text;
+}
+
+TEST(FastPathsTest, PivotSumAndPrecisionFromDigitsAsTheRuleSays) {
+    // Sums at the edge of 15 digits, carries into a new digit, zeros,
+    // trailing zeros and two-decimal closes, many decimals and none.
+    const std::vector<std::array<std::string, 3>> telling = {
+        {"333333333333333", "333333333333333", "333333333333333"},
+        {"333333333333334", "333333333333333", "333333333333333"},
+        {"0.333333333333333", "0.333333333333333", "0.333333333333333"},
+        {"0.333333333333334", "0.333333333333333", "0.333333333333333"},
+        {"999999999999999", "0", "0"},
+        {"999999999999999", "1", "0"},
+        {"0", "0", "0"},
+        {"0.000", "0.0", "0"},
+        {"1.2", "1.2", "1.2"},
+        {"1.10", "1.05", "1.10"},
+        {"1.100", "1.050", "1.100"},
+        {"1.25", "1.5", "1.3"},
+        {"0.0001", "0.00001", "0.00010"},
+        {"1234567.89", "1234567.12", "1234567.50"},
+        {"9007199254740991", "1", "1"},
+        {".0000000000000000001", ".0000000000000000003", ".0000000000000000002"},
+        {"1.", ".5", "2.50"},
+    };
+    for (const auto& [high, low, close] : telling) expectDigitsGiveTheRule(high, low, close);
+
+    std::mt19937_64 random(20261223);
+    for (int i = 0; i < 300000; ++i) {
+        // Mostly the same count of decimals, as a history's prices have it.
+        const int decimals = static_cast<int>(random() % 20);
+        const auto decimalsOfOne = [&] { return random() % 4 == 0 ? static_cast<int>(random() % 20) : decimals; };
+        // Mantissas of every length, up to 2^53.
+        const auto mantissa = [&] { return (random() >> (random() % 64)) % (std::uint64_t{1} << 53); };
+        expectDigitsGiveTheRule(digitsText(mantissa(), decimalsOfOne()), digitsText(mantissa(), decimalsOfOne()),
+                                digitsText(mantissa(), decimalsOfOne()));
+        // Prices as traders write them: five decimals, or two.
+        const int places = random() % 2 == 0 ? 5 : 2;
+        const std::uint64_t price = 50000 + random() % 200000;
+        expectDigitsGiveTheRule(digitsText(price + random() % 500, places), digitsText(price - random() % 500, places),
+                                digitsText(price, places));
     }
 }
 

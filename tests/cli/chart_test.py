@@ -315,7 +315,9 @@ def chart_to_stdout(scratch):
     for args, words in ((["--chart", out], b"--chart needs --csv"), (["--csv", path, "--chart"], b"--chart takes"),
                         (["--csv", path, "--chart", ""], b"--chart takes"),
                         (["--csv", path, "--chart", out, "--chart", "-"], b"--chart given twice"),
-                        (["--csv", path, "--chart-sessions", "5"], b"--chart-sessions needs --chart")):
+                        (["--csv", path, "--chart-sessions", "5"], b"--chart-sessions needs --chart"),
+                        (["--csv", path, "--period", "day", "--every-bar", "--chart", "-"],
+                         b"--chart does not go with --every-bar")):
         done = run(args)
         if done.returncode != 64 or words not in done.stderr:
             fail(f"{args}: exit {done.returncode}, {done.stderr!r}")

@@ -55,6 +55,38 @@ TEST(CsvFields, SplitsAsRfc4180WithBlanksAround) {
     }
 }
 
+// The lane for records without a quote, and the splitter's two ways of
+// finding the delimiters, against the general splitter: at the lengths
+// where the blocks and words change (16, 64) and past them, and with
+// blanks and control bytes at the fields' edges.
+TEST(CsvFields, QuoteFreeLaneSplitsAsTheGeneralOne) {
+    std::vector<std::string> records = {"", ",", "a", " a\t, b ,,\x01" "c\x01, \t", "\x7f\x80,\xff ,\x1f"};
+    for (const std::size_t length : {7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100}) {
+        std::string record;
+        for (std::size_t i = 0; i < length; ++i) record += "1.2, ;\t"[i % 7];
+        records.push_back(record);
+        records.push_back(std::string(length, ','));
+        records.push_back(" " + record.substr(1));
+    }
+    for (const std::string& record : records) {
+        for (const char delimiter : {',', ';', '\t'}) {
+            const Split general = split(record, delimiter);
+            std::vector<std::string> fields;
+            forEachUnquotedField(record, delimiter, [&](int index, std::string_view field) {
+                EXPECT_EQ(index, static_cast<int>(fields.size()));
+                fields.emplace_back(field);
+                return true;
+            });
+            EXPECT_EQ(fields, general.fields) << '"' << record << "\" by " << static_cast<int>(delimiter);
+            if (record.size() <= 64) {
+                EXPECT_EQ(fields_detail::bytePositions(record, delimiter),
+                          fields_detail::bytePositionsByWords(record, delimiter))
+                    << record;
+            }
+        }
+    }
+}
+
 TEST(CsvFields, LenientTakesAFieldWithTextAfterItsQuoteAsWritten) {
     const Split got = split("date,\"x\"y,close", ',', true);
     EXPECT_EQ(got.quoting, Quoting::Sound);

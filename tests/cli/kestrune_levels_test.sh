@@ -82,6 +82,8 @@ expect_refusal 64 "three prices"
 
 help=$("$levels" --help); status=$?
 [ "$status" -eq 0 ] && [[ "$help" == Usage:* ]] || fail "--help exited $status: $help"
+version=$("$levels" --version); status=$?
+[ "$status" -eq 0 ] && [[ "$version" =~ ^kestrune-levels\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version exited $status: $version"
 
 # Every method and precision reads the prices before it tests for an empty
 # one, as the window does: an overflowing price is named even beside an
@@ -116,6 +118,7 @@ full --method woodie 1.2345 1.2000 1.2172 1.2180
 full --method demark 1.2345 1.2000 1.2172 1.2180
 full --method cpr 1.2345 1.2000 1.2172
 full --help
+full --version
 closed 1.2345 1.2000 1.2172
 closed --method cpr 1.2345 1.2000 1.2172
 closed --help

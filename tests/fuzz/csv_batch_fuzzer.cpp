@@ -26,6 +26,10 @@
 // into a row instead: there are at most as many rows as such lines, each
 // row's date and time read as the first row of its period, the periods
 // come out oldest first, once each, and each is named by its label.
+// The same input with a period goes through --every-bar too: valid CSV,
+// nothing written with status 2, each row's leading fields those of an
+// input record (empty ones past its end added), its levels empty on the
+// first row and else those of one of --period's rows, in their order.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -34,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,6 +47,7 @@
 #include <vector>
 
 #include "bar_dates.h"
+#include "column_names.h"
 #include "csv_batch.h"
 #include "csv_fields.h"
 #include "periods.h"
@@ -178,10 +184,12 @@ std::set<std::uint64_t> reportedLines(std::string_view errors, int status, std::
     return reported;
 }
 
-// Every field of every record of the input, split here one character at
-// a time: a quoted field may hold delimiters and line breaks.
-std::set<std::string> inputFields(std::string_view text, char delimiter) {
-    std::set<std::string> fields;
+// Every record of the input, split here one character at a time: a quoted
+// field may hold delimiters and line breaks. Of a record whose quotes are
+// wrong, the fields before.
+std::set<std::vector<std::string>> inputRecords(std::string_view text, char delimiter) {
+    std::set<std::vector<std::string>> records;
+    std::vector<std::string> record;
     const auto blank = [delimiter](char c) { return (c == ' ' || c == '\t') && c != delimiter; };
     std::size_t at = 0;
     while (at < text.size()) {
@@ -212,10 +220,22 @@ std::set<std::string> inputFields(std::string_view text, char delimiter) {
         if (bad) {
             while (at < text.size() && text[at] != '\n') ++at;
         } else {
-            fields.insert(field);
+            record.push_back(field);
+        }
+        if (at >= text.size() || text[at] == '\n') {
+            records.insert(record);
+            record.clear();
         }
         ++at;  // past the delimiter or the line end
     }
+    if (!record.empty()) records.insert(record);
+    return records;
+}
+
+// Every field of every record of the input.
+std::set<std::string> inputFields(std::string_view text, char delimiter) {
+    std::set<std::string> fields;
+    for (const std::vector<std::string>& record : inputRecords(text, delimiter)) fields.insert(record.begin(), record.end());
     return fields;
 }
 
@@ -246,6 +266,113 @@ void checkPeriodRows(const std::vector<std::vector<std::string>>& records, const
     }
 }
 
+std::vector<std::string> withoutTrailingEmpties(std::vector<std::string> fields) {
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
+// The reports of bad rows, leaving out those about periods: levels that
+// overflow, and Woodie's last period.
+std::set<std::string> badRowReports(std::string_view errors) {
+    std::set<std::string> lines;
+    for (const std::string_view message : linesOf(errors)) {
+        const std::size_t colon = message.find(": ");
+        if (colon == std::string_view::npos || message.starts_with("kestrune-levels: ")) continue;
+        const std::string_view reason = message.substr(colon + 2);
+        if (reason.starts_with("prices too large to calculate") || reason.starts_with("no row: ")) continue;
+        lines.emplace(message);
+    }
+    return lines;
+}
+
+// --every-bar on the input just run with --period, whose output records
+// are `periodRecords` and reports `periodErrors`.
+void checkEveryBar(std::string_view input, BatchOptions options, std::size_t maxLineLength,
+                   const std::vector<std::vector<std::string>>& periodRecords, std::string_view periodErrors,
+                   const MemoryFile& inputFile,
+                   const MemoryFile& outputFile, const MemoryFile& errorFile) {
+    options.everyBar = true;
+    const int out = outputFile.holding({}), err = errorFile.holding({});
+    const int status = runCsvBatchOn(
+        options, {.input = inputFile.holding(input), .output = out, .errors = err, .maxRecordLength = maxLineLength});
+    const std::string output = contents(out), errors = contents(err);
+    require(status == 0 || status == 1 || status == 2, "every bar: exit status 0, 1 or 2");
+    require(status != 2 || output.empty(), "every bar: nothing written with status 2");
+    const std::vector<std::vector<std::string>> records = csvRecords(output);
+    if (records.empty()) return;
+    for (const auto& record : records) require(record.size() == records.front().size(), "every bar: the header's fields");
+    const std::size_t levels = levelNames(options.method).size() + 1;
+    require(records.front().size() > levels && records.front().back() == "Status", "every bar: the header");
+    if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+    const std::vector<std::string_view> lines = linesOf(input);
+    require(records.size() <= lines.size() + 1, "every bar: no more rows than lines");
+    const bool anyTooLong = std::any_of(lines.begin(), lines.end(),
+                                        [&](std::string_view line) { return line.size() > maxLineLength; });
+    if (!anyTooLong) {
+        std::string_view firstLine;
+        for (const std::string_view line : lines) {
+            if (!isBlank(line)) {
+                firstLine = line;
+                break;
+            }
+        }
+        std::set<std::vector<std::string>> inputs;
+        for (const auto& record : inputRecords(input, guessDelimiter(firstLine))) inputs.insert(withoutTrailingEmpties(record));
+        for (std::size_t i = 1; i < records.size(); ++i) {
+            std::vector<std::string> leading(records[i].begin(), records[i].end() - static_cast<std::ptrdiff_t>(levels));
+            require(inputs.contains(withoutTrailingEmpties(std::move(leading))), "every bar: a row's fields are a record's");
+        }
+    }
+    // A row here may be bad where --period takes it: with more fields than
+    // the header, or a field past those needed whose quotes are wrong. Then
+    // the periods (and the order judged) may differ; else the same rows
+    // are bad, for the same reasons.
+    const std::set<std::string> badHere = badRowReports(errors), badThere = badRowReports(periodErrors);
+    if (!std::includes(badThere.begin(), badThere.end(), badHere.begin(), badHere.end())) return;
+    require(badHere == badThere, "every bar: the rows bad with --period bad here too");
+    // The period of each bar, by the header's date and time columns (the
+    // last of each name, as the header is read), and --period's levels by
+    // period.
+    int dateAt = -1, timeAt = -1;
+    for (std::size_t i = 0; i + levels < records.front().size(); ++i) {
+        const Column column = columnNamed(records.front()[i]);
+        if (column == Column::Date) dateAt = static_cast<int>(i);
+        if (column == Column::Time) timeAt = static_cast<int>(i);
+    }
+    require(dateAt >= 0, "every bar: a date column");
+    const auto keyOf = [&](const std::string& dateText, const std::string* timeText) {
+        const std::optional<DayNumber> day = readDate(dateText);
+        require(day.has_value(), "every bar: the date of a row taken");
+        const std::optional<int> seconds = timeText ? readTimeOfDay(*timeText) : std::optional<int>(0);
+        require(seconds.has_value(), "every bar: the time of a row taken");
+        return periodKey(options.period, *day + (options.dayStartSeconds > 0 && *seconds >= options.dayStartSeconds));
+    };
+    std::map<std::int32_t, std::vector<std::string>> periodLevels;
+    if (!periodRecords.empty()) {
+        const bool periodHasTime = periodRecords.front().size() > 1 && periodRecords.front()[1] == "time";
+        for (std::size_t i = 1; i < periodRecords.size(); ++i) {
+            const auto& row = periodRecords[i];
+            periodLevels[keyOf(row[0], periodHasTime ? &row[1] : nullptr)].assign(row.end() - static_cast<std::ptrdiff_t>(levels), row.end());
+        }
+    }
+    const std::vector<std::string> noLevels(levels);
+    std::optional<std::int32_t> current, before;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const auto& row = records[i];
+        const std::int32_t key = keyOf(row[static_cast<std::size_t>(dateAt)],
+                                       timeAt >= 0 ? &row[static_cast<std::size_t>(timeAt)] : nullptr);
+        require(!current || key >= *current, "every bar: the periods oldest first");
+        if (key != current) {
+            before = current;
+            current = key;
+        }
+        const std::vector<std::string> tail(row.end() - static_cast<std::ptrdiff_t>(levels), row.end());
+        const auto found = before ? periodLevels.find(*before) : periodLevels.end();
+        require(tail == (found != periodLevels.end() ? found->second : noLevels),
+                "every bar: the levels of --period's row for the period before");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -266,6 +393,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = runCsvBatchOn(
         options, {.input = inputFile.holding(input), .output = out, .errors = err, .maxRecordLength = maxLineLength});
     const std::string output = contents(out), errors = contents(err);
+    if (options.period != Period::Bar) {
+        checkEveryBar(input, options, maxLineLength, csvRecords(output), errors, inputFile, outputFile, errorFile);
+    }
 
     require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2");
     if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);

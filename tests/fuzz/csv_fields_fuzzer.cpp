@@ -106,6 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Naive naive = naiveSplit(line, delimiter, lenient);
     require(quoting == naive.quoting, "the same quoting problem");
     if (quoting == Quoting::Sound) require(fields == naive.fields, "the same fields");
+    if (line.find('"') == std::string_view::npos) {
+        std::vector<std::string> quoteFree;
+        forEachUnquotedField(line, delimiter, [&](int, std::string_view field) {
+            quoteFree.emplace_back(field);
+            return true;
+        });
+        require(quoteFree == fields, "the quote-free lane gives the same fields");
+    }
+    if (line.size() <= 64) {
+        require(fields_detail::bytePositions(line, delimiter) == fields_detail::bytePositionsByWords(line, delimiter),
+                "the delimiters found by blocks and by words alike");
+    }
     if (!lenient) {
         require(scanQuotes(line, delimiter, {}).inQuotes == (quoting == Quoting::NotClosed),
                 "an open field exactly when one is not closed");

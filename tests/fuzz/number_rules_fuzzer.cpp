@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,25 @@ void checkFastPaths(double value) {
     }
 }
 
+// Prices read from plain decimals: the shortcuts from their digits must
+// give what the rules through the texts give.
+void checkDigitShortcuts(std::string_view highText, std::string_view lowText, std::string_view closeText) {
+    kestrune::PriceDigits digits;
+    if (!kestrune::readPlainDecimal(highText, digits.high) || !kestrune::readPlainDecimal(lowText, digits.low) ||
+        !kestrune::readPlainDecimal(closeText, digits.close)) {
+        return;
+    }
+    const double high = kestrune::valueOf(digits.high), low = kestrune::valueOf(digits.low),
+                 close = kestrune::valueOf(digits.close);
+    if (kestrune::textToNumber(closeText) != close) std::abort();
+    const std::optional<double> byTheRule = kestrune::pivotPoint(high, low, close);
+    const std::optional<double> fromDigits = kestrune::pivotPoint(high, low, close, &digits);
+    if (byTheRule.has_value() != fromDigits.has_value()) std::abort();
+    if (byTheRule && std::memcmp(&*byTheRule, &*fromDigits, sizeof(double)) != 0) std::abort();
+    const std::optional<int> precision = kestrune::displayPrecisionFromDigits(digits.close);
+    if (precision && *precision != kestrune::displayPrecision(close)) std::abort();
+}
+
 void checkRoundTrip(double value) {
     const std::optional<double> readBack = kestrune::textToNumber(kestrune::numberToText(value));
     if (shortestSignificantDigits(value) <= 15 && (!readBack || *readBack != value)) {
@@ -65,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto high = kestrune::textToNumber(text.substr(0, first));
     const auto low = kestrune::textToNumber(text.substr(first + 1, second - first - 1));
     const auto close = kestrune::textToNumber(text.substr(second + 1));
+    checkDigitShortcuts(text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1));
     if (!high || !low || !close) return 0;
     if (const auto levels = kestrune::computeLevels(*high, *low, *close)) {
         const int decimals = kestrune::displayPrecision(*close);

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the sources as the README says, has lintian
-# check it, checks what it holds, unpacks it into a scratch root and runs
-# both programs from their installed paths.
+# Builds the Debian package from a clean copy of the sources both ways: as
+# the README says (CMake and CPack) and as Debian does (dpkg-buildpackage,
+# without the tests, which the test command has just run). Each is built a
+# second time in another folder and must come out bit for bit the same.
+# lintian checks both, blhc the Debian build's log; the CPack package's
+# contents are checked, both are unpacked into scratch roots and
+# debian/tests (the autopkgtest tests) run against each.
 set -u
 source_dir=$1
 work=$2
@@ -10,18 +14,81 @@ rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/../e2e/desktop.sh"
 
+# What a clone would hold: the tracked files and new ones not ignored.
+copy_sources() {  # destination
+    mkdir -p "$1"
+    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' _ | tar --null -T - -cf -) | tar -C "$1" -xf -
+    else
+        tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+    fi
+}
+sources="$work/src"
+copy_sources "$sources"
+
+cpack_build() {  # build folder
+    cmake -S "$sources" -B "$1" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCHMARKS=OFF \
+        >"$1.configure.log" 2>&1 || { cat "$1.configure.log"; return 1; }
+    cmake --build "$1" --parallel "$(nproc)" >"$1.build.log" 2>&1 || { tail -30 "$1.build.log"; return 1; }
+    (cd "$1" && cpack -G DEB >"$1.cpack.log" 2>&1) || { cat "$1.cpack.log"; return 1; }
+}
 build="$work/build"
-cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCHMARKS=OFF >"$work/configure.log" 2>&1 ||
-    { cat "$work/configure.log"; exit 1; }
-cmake --build "$build" --parallel "$(nproc)" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+cpack_build "$build" || exit 1
 package=$(ls "$build"/kestrune_*_*.deb 2>/dev/null | head -n 1)
 [ -n "$package" ] || { echo "no package was built"; exit 1; }
 
-# lintian, pedantic: nothing at all, except info and pedantic tags overridden
+# The source package, as a builder takes it (lintian checks it below).
+(cd "$work" && dpkg-source -b src >"$work/dpkg-source.log" 2>&1) || { tail -5 "$work/dpkg-source.log"; exit 1; }
+
+# dpkg-buildpackage leaves its packages beside the source folder.
+debian_build() {  # source folder
+    (cd "$1" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -b -us -uc >"$1/../dpkg-buildpackage.log" 2>&1) ||
+        { tail -30 "$1/../dpkg-buildpackage.log"; return 1; }
+}
+debian_build "$sources" || exit 1
+version=$(dpkg-parsechangelog -l "$sources/debian/changelog" -S Version)
+architecture=$(dpkg --print-architecture)
+debian_package="$work/kestrune_${version}_$architecture.deb"
+debug_package="$work/kestrune-dbgsym_${version}_$architecture.deb"
+[ -f "$debian_package" ] && [ -f "$debug_package" ] || { echo "dpkg-buildpackage made: $(ls "$work")"; exit 1; }
+
+# The same sources built again elsewhere, with the same SOURCE_DATE_EPOCH
+# (CPack's defaults to the release day, dpkg-buildpackage's is the
+# changelog's), give the same packages.
+again="$work/again"
+mkdir -p "$again"
+cpack_build "$again/build" || exit 1
+copy_sources "$again/src"
+debian_build "$again/src" || exit 1
+for pair in "$package $again/build/$(basename "$package")" "$debian_package $again/$(basename "$debian_package")" \
+    "$debug_package $again/$(basename "$debug_package")"; do
+    read -r built twin <<<"$pair"
+    cmp -s "$built" "$twin" ||
+        fail "$(basename "$built") differs when built again: $(diff <(dpkg-deb -c "$built") <(dpkg-deb -c "$twin") | head -5)"
+done
+
+# Every compile and link line of the Debian build carries dpkg-buildflags'
+# flags: hardening, -g, format checks, -O2 and nothing stronger.
+blhc --all "$work/dpkg-buildpackage.log" >"$work/blhc.log" 2>&1 || fail "blhc: $(head -5 "$work/blhc.log")"
+grep -E '^cd .* && /usr/bin/c\+\+ .* -c ' "$work/dpkg-buildpackage.log" | grep -E -- ' -O3 | -O1 | -Ofast ' | head -2 |
+    while read -r line; do fail "the Debian build compiles with its own optimisation: ${line:0:200}"; done
+# The debug symbols of both programs are in kestrune-dbgsym, found by build
+# id.
+debian_root="$work/debian-root"
+dpkg -x "$debian_package" "$debian_root"
+for program in kestrune kestrune-levels; do
+    build_id=$(readelf -n "$debian_root/usr/bin/$program" | sed -n 's/^ *Build ID: //p')
+    dpkg-deb -c "$debug_package" | grep "usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$" >/dev/null ||
+        fail "kestrune-dbgsym has no debug symbols for $program (build id '$build_id')"
+done
+
+# lintian, pedantic, on the CPack package, the Debian build's packages and
+# the source package: nothing at all, except info and pedantic tags overridden
 # by the package with a one-line reason ("N: reason" above the "O:" line).
 lintian --pedantic --display-info --display-experimental --show-overrides --tag-display-limit 0 --fail-on none \
-    "$package" >"$work/lintian.raw" 2>&1 || fail "lintian did not run: $(tail -3 "$work/lintian.raw")"
+    "$package" "$work/kestrune_${version}_${architecture}.changes" "$work/kestrune_$version.dsc" \
+    >"$work/lintian.raw" 2>&1 || fail "lintian did not run: $(tail -3 "$work/lintian.raw")"
 grep -v '^running with root privileges' "$work/lintian.raw" >"$work/lintian.log"
 grep -E '^[EWIPX]: ' "$work/lintian.log" && fail "lintian reports the above"
 previous=""
@@ -84,7 +151,10 @@ done
 doc="$root/usr/share/doc/kestrune"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
     fail "copyright is not in the machine-readable format"
-sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/license.txt"
+# The licence text: the lines below the first "License: Expat", up to the
+# paragraph's end.
+licence_text() { sed -n '/^License: Expat$/,/^$/p' "$1" | sed '1d; /^$/d; s/^ //; s/^\.$//'; }
+licence_text "$doc/copyright" >"$work/license.txt"
 sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | cmp -s - "$work/license.txt" ||
     fail "the copyright's licence text differs from LICENSE: $(diff <(sed -n '/^Permission/,$p' "$source_dir/LICENSE") "$work/license.txt" | head -5)"
 zcat "$doc/changelog.gz" >"$work/changelog"
@@ -112,6 +182,47 @@ done
     fail "installed kestrune-levels: $(grep FAIL "$work/levels.log" | head -5)"
 "$here/../cli/batch_test.sh" "$root/usr/bin/kestrune-levels" >"$work/batch.log" 2>&1 ||
     fail "installed kestrune-levels --csv: $(grep FAIL "$work/batch.log" | head -5)"
+
+# One version and one release: project(), debian/changelog, both packages
+# and both programs; the manual pages and the metainfo are dated with the
+# changelog's release day. debian/control names the homepage and the
+# maintainer the build settings default to, debian/copyright carries
+# LICENSE's text word for word.
+project_version=$(sed -n 's/^project(Kestrune VERSION \([^ ]*\) .*/\1/p' "$sources/CMakeLists.txt")
+check_equal "project() version against debian/changelog" "$project_version" "$version"
+release_day=$(date -u -d "$(dpkg-parsechangelog -l "$sources/debian/changelog" -S Date)" +%F)
+for root_and_package in "$root:$package" "$debian_root:$debian_package"; do
+    installed=${root_and_package%%:*}
+    check_equal "$(basename "${root_and_package#*:}") version" "$(dpkg-deb -f "${root_and_package#*:}" Version)" "$version"
+    for program in kestrune kestrune-levels; do
+        check_equal "$program --version" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$installed/usr/bin/$program" --version 2>&1)" "$program $version"
+        check_equal "$program(1) date" "$(zcat "$installed/usr/share/man/man1/$program.1.gz" | sed -n 's/^\.TH [^ ]* 1 \([^ ]*\) .*/\1/p')" "$release_day"
+        lint=$(zcat "$installed/usr/share/man/man1/$program.1.gz" | mandoc -Tlint 2>&1) || fail "mandoc -Tlint $program(1): $lint"
+    done
+    grep -qF "<release version=\"$version\" date=\"$release_day\"/>" "$installed/usr/share/metainfo/org.kestrune.Kestrune.metainfo.xml" ||
+        fail "the metainfo's release is not $version of $release_day"
+done
+cmake_default() { sed -n "s/^set($1 \"\([^\"]*\)\" CACHE.*/\1/p" "$sources/cmake/BuildSettings.cmake"; }
+control_field() { sed -n "s/^$1: //p" "$sources/debian/control"; }
+check_equal "debian/control Homepage" "$(control_field Homepage)" "$(cmake_default KESTRUNE_CONTACT_WEBSITE)"
+check_equal "debian/control Maintainer" "$(control_field Maintainer)" "Kestrune developers <$(cmake_default KESTRUNE_CONTACT_EMAIL)>"
+for field in Maintainer Homepage Section Priority Depends Recommends Suggests Description; do
+    check_equal "the two packages' $field" "$(dpkg-deb -f "$package" "$field")" "$(dpkg-deb -f "$debian_package" "$field")"
+done
+licence_text "$sources/debian/copyright" | cmp -s - <(sed -n '/^Permission is hereby granted/,$p' "$sources/LICENSE") ||
+    fail "debian/copyright's licence text differs from LICENSE"
+
+# The autopkgtest tests that debian/tests/control declares, against each
+# unpacked package.
+tests=$(sed -n 's/^Tests: //p' "$sources/debian/tests/control" | tr ', ' '\n\n' | sed '/^$/d')
+[ -n "$tests" ] || fail "debian/tests/control declares no test"
+for test_name in $tests; do
+    for installed in "$root" "$debian_root"; do
+        scratch=$(mktemp -d "$work/autopkgtest.XXXXXX")
+        KESTRUNE_ROOT=$installed AUTOPKGTEST_TMP=$scratch "$sources/debian/tests/$test_name" >"$scratch.log" 2>&1 ||
+            fail "autopkgtest $test_name against $(basename "$installed"): $(grep FAIL "$scratch.log" | head -5)"
+    done
+done
 
 # Both programs from their installed paths.
 installed_levels=$("$root/usr/bin/kestrune-levels" 1.2345 1.2000 1.2172 | paste -sd' ')

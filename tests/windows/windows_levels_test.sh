@@ -103,6 +103,10 @@ same "--period day, refused rows" /dev/null --csv "$fixtures/period_bad_rows.csv
 expect_status "--period day, refused rows" 1
 same "--period refused rows" /dev/null --csv "$fixtures/period_bad_rows.csv" --period day
 expect_status "--period refused rows" 1
+same "--every-bar" /dev/null --csv "$fixtures/hourly.csv" --period day --day-start 17:00 --every-bar --method woodie
+expect_status "--every-bar" 0
+same "--every-bar, newest first" /dev/null --csv newest_first.csv --period month --every-bar
+expect_status "--every-bar, newest first" 2
 
 # A header, CR LF line ends and a UTF-8 byte-order mark.
 {
@@ -112,6 +116,8 @@ expect_status "--period refused rows" 1
 same "CR LF and BOM" /dev/null --csv crlf_bom.csv
 expect_status "CR LF and BOM" 0
 grep -q $'\r' windows.out && fail "CR LF and BOM: the output has CR bytes"
+same "CR LF and BOM, --every-bar" /dev/null --csv crlf_bom.csv --period day --every-bar
+head -n 1 windows.out | grep -q '^Date,Time,Open,High,Low,Close,Volume,P,' || fail "--every-bar: the header $(head -n 1 windows.out)"
 
 # Ctrl-Z (0x1A) is a byte like any other: in a date it is copied out, in a
 # price it makes a bad row, and every row after it is there.

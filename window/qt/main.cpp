@@ -4,11 +4,16 @@
 #include <variant>
 
 #include "application_start.h"
+#include "build_settings.h"
 #include "display_check.h"
 #include "form1.h"
+#include "program_options.h"
 #include "window_services.h"
 
 int main(int argc, char** argv) {
+    if (const auto answer = kestrune::optionAnswer(argc, argv, KESTRUNE_VERSION)) {
+        return kestrune::printAnswer(stdout, *answer);
+    }
     const auto choice = kestrune::choosePlatform(kestrune::processEnvironment, kestrune::platformArgument(argc, argv));
     if (const auto* problem = std::get_if<std::string>(&choice)) {
         kestrune::reportNoDisplay(*problem);

@@ -1,0 +1,127 @@
+// Plain decimals: texts of nothing but digits with at most one point, as
+// almost every price is written. Read at once, inline, since a history
+// holds millions of them; their digits are kept, for the shortcuts that
+// work from them (the pivot's sum, the close's decimals).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "byte_words.h"
+#include "powers_of_ten.h"
+
+namespace kestrune {
+
+// The value mantissa / 10^decimals, exactly as written: mantissa below
+// 2^53, decimals at most 19.
+struct PlainDecimal {
+    std::uint64_t mantissa = 0;
+    int decimals = 0;
+};
+
+// The nearest double to the decimal: one correctly rounded division of
+// two exact doubles. (The mantissa, below 2^53, goes through the signed
+// conversion, exact too and one instruction.)
+inline double valueOf(PlainDecimal decimal) {
+    return static_cast<double>(static_cast<std::int64_t>(decimal.mantissa)) /
+           kExactPowersOfTen[static_cast<std::size_t>(decimal.decimals)];
+}
+
+namespace plain_decimals_detail {
+
+// The bytes of a text of 1 to 8 characters, the first in the lowest byte,
+// zeros above.
+inline std::uint64_t bytesOf(const char* text, std::size_t size) {
+    const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i); };
+    if (size < 4) return byte(0) | byte(size / 2) | byte(size - 1);
+    std::uint32_t first, last;  // overlapping when size < 8
+    std::memcpy(&first, text, 4);
+    std::memcpy(&last, text + size - 4, 4);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (size - 4)));
+}
+
+// Eight digit values, the first in the lowest byte, as one number: the
+// eight-digits-at-once technique Daniel Lemire published ("Quickly parsing
+// eight digits", 2018), as simdjson and fast_float use it.
+constexpr std::uint64_t eightDigits(std::uint64_t digits) {
+    digits = digits * 10 + (digits >> 8);  // pairs
+    return (((digits & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+            (((digits >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// For texts of 1 to 8 characters, all at once. Each byte, its digit bits
+// flipped, is below 10 exactly when it was a digit; adding 0x76 sets the
+// high bit of every other byte (and may carry into the next, but only from
+// a byte that is flagged already, so a carry can add flags but never hide
+// one). A plain decimal has no flag, or one, on its point.
+inline bool readShort(std::string_view text, PlainDecimal& decimal) {
+    const std::size_t size = text.size();
+    const std::uint64_t word = bytesOf(text.data(), size);
+    const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * size);
+    std::uint64_t values = word ^ (kEachByte * '0');
+    const std::uint64_t notDigits = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80) & used;
+    std::size_t digits = size;
+    int fractionDigits = 0;
+    if (notDigits != 0) {
+        if ((notDigits & (notDigits - 1)) != 0) return false;
+        const int point = std::countr_zero(notDigits) / 8;
+        if (text[static_cast<std::size_t>(point)] != '.' || size == 1) return false;
+        // The digits after the point move down over it.
+        const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;
+        values = (values & below) | ((values >> 8) & ~below);
+        digits = size - 1;
+        fractionDigits = static_cast<int>(size) - point - 1;
+    }
+    decimal = {eightDigits(values << (64 - 8 * digits)), fractionDigits};
+    return true;
+}
+
+// For longer texts, digit by digit.
+inline bool readLong(std::string_view text, PlainDecimal& decimal) {
+    const std::size_t size = text.size();
+    std::uint64_t mantissa = 0;
+    std::size_t point = size;  // none yet
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+        } else if (text[i] == '.' && point == size) {
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    const bool hasPoint = point != size;
+    const std::size_t digits = size - hasPoint;
+    if (digits == 0 || digits > 19 || mantissa >= (std::uint64_t{1} << 53)) return false;
+    decimal = {mantissa, static_cast<int>(hasPoint ? size - point - 1 : 0)};
+    return true;
+}
+
+}  // namespace plain_decimals_detail
+
+// A text of 1 to 19 digits with at most one point whose digits form an
+// integer below 2^53, into `decimal`; false for any other text, which
+// textToNumber then reads the long way.
+inline bool readPlainDecimal(std::string_view text, PlainDecimal& decimal) {
+    // More than 20 characters hold more than 19 digits.
+    const std::size_t size = text.size();
+    if (size == 0 || size > 20) return false;
+    if (std::endian::native == std::endian::little && size <= 8) return plain_decimals_detail::readShort(text, decimal);
+    return plain_decimals_detail::readLong(text, decimal);
+}
+
+// The same text's value. (A flag and a value apart, not an optional:
+// returned in one, the flag would have to wait for the division.)
+inline bool readPlainDecimal(std::string_view text, double& value) {
+    PlainDecimal decimal;
+    if (!readPlainDecimal(text, decimal)) return false;
+    value = valueOf(decimal);
+    return true;
+}
+
+}  // namespace kestrune
