@@ -113,11 +113,13 @@ bool Batch::start(std::string_view record) {
     columns_ = first.columns;
     if (!hasNeededColumns(columns_, options_, reports_)) return false;
     slots_ = FieldSlots(columns_, fields_);
+    out_.watchFlushes(options_.rowWatcher);
     output_.emplace(out_, CsvOutput::Layout{.method = options_.method,
                                             .precision = options_.precision,
                                             .period = options_.period,
                                             .hasDate = columns_.date >= 0,
-                                            .hasTime = columns_.time >= 0});
+                                            .hasTime = columns_.time >= 0},
+                    options_.rowWatcher);
     rows_.emplace(options_, columns_, *output_, reports_);
     if (options_.everyBar) {
         writeBarHeader(record, first.kind);
@@ -256,7 +258,8 @@ int runCsvBatch(const BatchOptions& options) {
     }
     platform::installInterruptHandlers();
     const int status = runCsvBatchOn(options, {.input = fd,
-                                               .output = platform::kStandardOutput,
+                                               .output = options.writeCsv ? platform::kStandardOutput
+                                                                          : OutputBuffer::kDiscard,
                                                .errors = platform::kStandardError,
                                                .maxRecordLength = LineReader::kMaxLineLength});
     if (!fromStandardInput) platform::closeFile(fd);

@@ -12,6 +12,8 @@
 
 namespace kestrune {
 
+class RowWatcher;
+
 struct BatchOptions {
     Method method = Method::Classic;
     Precision precision = Precision::Auto;
@@ -20,6 +22,10 @@ struct BatchOptions {
     // With a period: rows from this time of day on (seconds since
     // midnight) count toward the next day; 0 keeps calendar days.
     int dayStartSeconds = 0;
+    // Told of every row written (the chart's rows); none when null.
+    RowWatcher* rowWatcher = nullptr;
+    // False: the rows are made, and watched, but the CSV goes nowhere.
+    bool writeCsv = true;
     // With a period: one row per bar, its own fields and then the levels of
     // the period before its own.
     bool everyBar = false;

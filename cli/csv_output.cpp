@@ -93,6 +93,17 @@ CsvOutput::Row CsvOutput::writeBarRow(std::string_view barFields, std::string_vi
 
 CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
                                    const Bar& bar, const PriceDigits* digits) {
+    return putRow<false>(date, time, periodLabel, bar, digits, nullptr);
+}
+
+CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time, std::string_view periodLabel,
+                                   const Bar& bar, const PriceDigits* digits, const Candle& candle) {
+    return putRow<true>(date, time, periodLabel, bar, digits, &candle);
+}
+
+template <bool Watched>
+CsvOutput::Row CsvOutput::putRow(std::string_view date, std::string_view time, std::string_view periodLabel,
+                                 const Bar& bar, const PriceDigits* digits, const Candle* candle) {
     // With the commas after date, time and period label, and the line end.
     if (!out_.reserveRow(quotedLengthBound(date) + quotedLengthBound(time) + periodLabel.size() + 3 +
                          kMaxLevelRowLength + 1)) {
@@ -116,6 +127,16 @@ CsvOutput::Row CsvOutput::writeRow(std::string_view date, std::string_view time,
     if (!length) {
         out_.dropTo(rowStart);  // take back the date and time
         return Row::TooLarge;
+    }
+    if (Watched && watcher_) {
+        const std::size_t before = out_.mark() - rowStart;
+        watcher_->rowWritten({.csvRow = {out_.cursor() - before, before + *length},
+                              .levelTexts = {out_.cursor(), *length},
+                              .hasDate = layout_.hasDate,
+                              .hasTime = layout_.hasTime,
+                              .hasPeriodLabel = !periodLabel.empty(),
+                              .candle = candle->bar ? *candle->bar : bar,
+                              .openText = candle->openText});
     }
     out_.advance(*length);
     out_.endRow();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,35 @@ void putCsvField(OutputBuffer& out, std::string_view text);
 // putCsvField has it, and empty ones after them up to `width` fields.
 void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width);
 
+// A row as written, for what is made from the same rows beside the CSV
+// (the chart): the row's own bytes, without the line end, valid until the
+// output buffer is flushed. Its fields are the date and the time where the
+// layout has them, the period label where there is one, then `levelTexts`,
+// its tail: each level text followed by a comma, then the status.
+struct WrittenRow {
+    std::string_view csvRow;
+    std::string_view levelTexts;
+    bool hasDate, hasTime, hasPeriodLabel;
+    const Bar& candle;  // the session's own prices
+    // Where the open was not read (a method needing none, one row a bar):
+    // its text, read only for the rows drawn.
+    std::optional<std::string_view> openText;
+};
+
+// The session's own prices, where they are not the ones the levels take.
+struct Candle {
+    const Bar* bar = nullptr;  // Woodie's levels take the next session's open
+    std::optional<std::string_view> openText;
+};
+
+class RowWatcher : public FlushWatcher {
+public:
+    virtual void rowWritten(const WrittenRow& row) = 0;
+
+protected:
+    ~RowWatcher() = default;
+};
+
 class CsvOutput {
 public:
     struct Layout {
@@ -45,7 +75,8 @@ public:
         bool hasDate;
         bool hasTime;
     };
-    CsvOutput(OutputBuffer& out, const Layout& layout) : out_(out), layout_(layout) {}
+    CsvOutput(OutputBuffer& out, const Layout& layout, RowWatcher* watcher = nullptr)
+        : out_(out), layout_(layout), watcher_(watcher) {}
 
     void writeHeader();
     enum class Row { Written, TooLarge, TooLong };
@@ -54,6 +85,10 @@ public:
     // read from.
     Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
                  const PriceDigits* digits = nullptr);
+    // The same row, told to the watcher too; `candle`: the session's own
+    // prices where they differ from `bar`.
+    Row writeRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
+                 const PriceDigits* digits, const Candle& candle);
 
     // --every-bar: the input's column names (a record, as appendCsvRecord
     // writes it), then the method's levels and Status.
@@ -63,8 +98,15 @@ public:
     Row writeBarRow(std::string_view barFields, std::string_view levels);
 
 private:
+    // Apart, so that the rows nobody watches are made without a look at
+    // the watcher.
+    template <bool Watched>
+    Row putRow(std::string_view date, std::string_view time, std::string_view periodLabel, const Bar& bar,
+               const PriceDigits* digits, const Candle* candle);
+
     OutputBuffer& out_;
     Layout layout_;
+    RowWatcher* watcher_;
 };
 
 }  // namespace kestrune

@@ -9,6 +9,7 @@
 
 #include "bar_dates.h"
 #include "calculate_command.h"
+#include "chart_batch.h"
 #include "csv_batch.h"
 #include "kestrune_levels.h"
 #include "level_texts.h"
@@ -29,7 +30,7 @@ constexpr int kExitUsage = 64;
 
 constexpr std::string_view kUsage =
     "Usage: kestrune-levels [OPTIONS] [--] HIGH LOW CLOSE [OPEN]   (OPEN: woodie, demark)\n"
-    "       kestrune-levels [OPTIONS] --csv [FILE|-]\n"
+    "       kestrune-levels [OPTIONS] --csv [FILE|-] [--chart SVG|-]\n"
     "\n"
     "Prints the pivot levels for yesterday's HIGH, LOW and CLOSE, one per line\n"
     "as NAME<TAB>TEXT, then Status<TAB> and where the close lies against the\n"
@@ -67,17 +68,24 @@ constexpr std::string_view kUsage =
     "                     Monday); empty in the first period. The header is the\n"
     "                     input's, then the level names. The history must run\n"
     "                     oldest first.\n"
+    "  --chart SVG|-      with --csv, not with --every-bar: also draws the last\n"
+    "                     sessions' candles with the levels each row gives\n"
+    "                     across the session after it, as an SVG picture in the\n"
+    "                     file SVG (written whole or not at all), or on standard\n"
+    "                     output instead of the CSV. Every candle and level\n"
+    "                     carries a tooltip with its texts as the CSV has them.\n"
+    "  --chart-sessions N with --chart: how many sessions, 1 to 5000 (default 60).\n"
     "  --help             show this help.\n"
     "  --version          show the version.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
     "\n"
     "Exit status: 0 done; 1 (--csv) some rows were bad, each reported on stderr\n"
     "as LINE: reason; 2 a price missing or too large, the input unreadable,\n"
-    "lacking a column or (--every-bar) not oldest first, or the output could\n"
-    "not be written; 64 usage error;\n"
-    "129 hung up (SIGHUP), 130 interrupted (SIGINT), 141 the output's reader\n"
-    "went away (SIGPIPE), 143 terminated (SIGTERM). On Windows: 130 after Ctrl-C,\n"
-    "143 when the console is closed, 2 when the output's reader went away.\n";
+    "lacking a column or (--every-bar) not oldest first, or the output or the\n"
+    "chart could not be written; 64 usage error; 129 hung up (SIGHUP),\n"
+    "130 interrupted (SIGINT), 141 the output's reader went away (SIGPIPE),\n"
+    "143 terminated (SIGTERM). On Windows: 130 after Ctrl-C, 143 when the\n"
+    "console is closed, 2 when the output's reader went away.\n";
 
 void tellUser(std::string_view words) { Reports(platform::kStandardError).say(words); }
 
@@ -106,9 +114,23 @@ struct Options {
     std::optional<std::string> csvPath;
     std::optional<Period> period;
     std::optional<int> dayStartSeconds;
+    std::optional<std::string> chartPath;
+    std::optional<std::size_t> chartSessions;
     bool everyBar = false;
     std::vector<std::string_view> prices;
 };
+
+// 1 to kMaxChartSessions, in decimal digits.
+std::optional<std::size_t> sessionCount(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    std::size_t count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        count = count * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (count < 1 || count > kMaxChartSessions) return std::nullopt;
+    return count;
+}
 
 std::optional<Precision> precisionFromName(std::string_view name) {
     if (name == "2") return Precision::Two;
@@ -203,6 +225,18 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             ++i;
         } else if (arg == "--every-bar") {
             options.everyBar = true;
+        } else if (arg == "--chart") {
+            if (options.chartPath) return usageError("--chart given twice: one chart a run");
+            if (!hasValue || argv[i + 1][0] == '\0') {
+                return usageError("--chart takes a file name, or - for standard output");
+            }
+            options.chartPath = argv[++i];
+        } else if (arg == "--chart-sessions") {
+            options.chartSessions = hasValue ? sessionCount(argv[i + 1]) : std::nullopt;
+            if (!options.chartSessions) {
+                return usageError("--chart-sessions takes a number from 1 to " + std::to_string(kMaxChartSessions));
+            }
+            ++i;
         } else if (arg == "--csv") {
             if (options.csvPath) return usageError("--csv given twice: one input a run");
             const bool pathFollows = hasValue && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-');
@@ -218,15 +252,24 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
+    if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
+    // The chart draws a candle for each row of levels, one a period; with
+    // --every-bar a row is a bar, carrying the levels of the period before.
+    if (options.chartPath && options.everyBar) {
+        return usageError("--chart does not go with --every-bar: a candle is a period, not a bar");
+    }
     if (options.csvPath) {
         if (!options.prices.empty()) return usageError("--csv takes no prices");
-        return runCsvBatch({.method = options.method,
-                            .precision = options.precision,
-                            .path = *options.csvPath,
-                            .period = options.period.value_or(Period::Bar),
-                            .dayStartSeconds = options.dayStartSeconds.value_or(0),
-                            .everyBar = options.everyBar});
+        const BatchOptions batch{.method = options.method,
+                                 .precision = options.precision,
+                                 .path = *options.csvPath,
+                                 .period = options.period.value_or(Period::Bar),
+                                 .dayStartSeconds = options.dayStartSeconds.value_or(0),
+                                 .everyBar = options.everyBar};
+        if (!options.chartPath) return runCsvBatch(batch);
+        return runCsvBatchWithChart(batch, {.path = *options.chartPath, .sessions = options.chartSessions.value_or(60)});
     }
+    if (options.chartPath) return usageError("--chart needs --csv");
     if (options.period) return usageError("--period needs --csv");
     const std::size_t wanted = methodNeedsOpen(options.method) ? 4 : 3;
     if (options.prices.size() != wanted) {

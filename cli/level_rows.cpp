@@ -40,6 +40,8 @@ LevelRows::LevelRows(const BatchOptions& options, const Columns& columns, CsvOut
       output_(output),
       reports_(reports),
       needsOpen_(methodNeedsOpen(options.method)),
+      watched_(options.rowWatcher != nullptr),
+      spareOpen_(watched_ && !needsOpen_),
       ordered_(options.period != Period::Bar || (options.method == Method::Woodie && columns.date >= 0)),
       periods_(options.period != Period::Bar),
       everyBar_(options.everyBar && options.period != Period::Bar) {
@@ -66,7 +68,8 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         } else if (options_.method == Method::Woodie) {
             woodieRow(lineNumber, fields.date, fields.time, bar);
         } else {
-            write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr);
+            write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
+                  {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
         }
         return;
     }
@@ -153,6 +156,7 @@ inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumb
         bad(lineNumber, reason_);
         return false;
     }
+    if (spareOpen_) bar.open = spareOpenValue(fields.prices[Open]);
     return true;
 }
 
@@ -351,7 +355,7 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
         if (followingOpen_) {
             Bar levelsBar = bar;
             levelsBar.open = *followingOpen_;
-            write(date, time, {}, levelsBar, lineNumber);
+            write(date, time, {}, levelsBar, lineNumber, nullptr, {&bar, std::nullopt});
         } else {
             reports_.aboutLine(lineNumber, anyTaken_ ? "no row: the bar that follows has no open price"
                                                      : "no row: woodie levels need the open of the bar that follows");
@@ -363,7 +367,8 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
     if (pending_) {
         Bar levelsBar = pending_->bar;
         levelsBar.open = bar.open;
-        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber);
+        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, nullptr,
+              {&pending_->bar, std::nullopt});
     } else {
         pending_ = Pending{};
     }
@@ -374,8 +379,10 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 }
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber, const PriceDigits* digits) {
-    switch (output_.writeRow(date, time, label, bar, digits)) {
+                      std::uint64_t lineNumber, const PriceDigits* digits, const Candle& candle) {
+    const CsvOutput::Row row = watched_ ? output_.writeRow(date, time, label, bar, digits, candle)
+                                        : output_.writeRow(date, time, label, bar, digits);
+    switch (row) {
         case CsvOutput::Row::Written: ++rowsWritten_; return true;
         case CsvOutput::Row::TooLarge: bad(lineNumber, "prices too large to calculate"); return false;
         case CsvOutput::Row::TooLong: bad(lineNumber, "row too long for the output"); return false;
@@ -397,7 +404,9 @@ void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> ne
     std::array<char, kMaxPeriodLabelLength> label{};
     const std::size_t labelLength = writePeriodLabel(options_.period, period.firstSession, label.data());
     // Levels too large come from the period's largest price, its high.
-    lastPeriodWritten_ = write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine);
+    lastPeriodWritten_ =
+        write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine,
+              nullptr, {&period.bar, std::nullopt});
 }
 
 void LevelRows::finish() {

@@ -97,7 +97,7 @@ private:
     void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);
     void writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen);
     bool write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-               std::uint64_t lineNumber, const PriceDigits* digits = nullptr);
+               std::uint64_t lineNumber, const PriceDigits* digits = nullptr, const Candle& candle = {});
     std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
 
     const BatchOptions& options_;
@@ -105,6 +105,10 @@ private:
     CsvOutput& output_;
     Reports& reports_;
     const bool needsOpen_;
+    // The rows are drawn too (the chart), and then their open is read where
+    // the method needs none.
+    const bool watched_;
+    const bool spareOpen_;
     // The order counts: dates and times are read, and checked.
     const bool ordered_;
     const bool periods_;

@@ -5,7 +5,8 @@
 namespace kestrune {
 
 bool OutputBuffer::flush() {
-    if (!failed_ && used_ > 0) {
+    if (flushWatcher_ && used_ > 0) flushWatcher_->beforeFlush();
+    if (!failed_ && used_ > 0 && fd_ != kDiscard) {
         if (beforeWrite_) beforeWrite_();
         failed_ = !platform::writeAll(fd_, buffer_.data(), used_);
     }

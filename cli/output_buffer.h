@@ -15,8 +15,20 @@
 
 namespace kestrune {
 
+// Told before the rows collected are written out and their place reused.
+class FlushWatcher {
+public:
+    virtual void beforeFlush() = 0;
+
+protected:
+    ~FlushWatcher() = default;
+};
+
 class OutputBuffer {
 public:
+    // The descriptor of an output that takes everything and keeps nothing.
+    static constexpr int kDiscard = -1;
+
     // `atomicSize`: the largest write that goes out whole or not at all,
     // where that matters (0: one block is the whole buffer).
     OutputBuffer(int fd, std::size_t capacity, std::size_t atomicSize = 0)
@@ -47,6 +59,7 @@ public:
     // Writes everything collected; false once a write has failed.
     bool flush();
     bool failed() const { return failed_; }
+    void watchFlushes(FlushWatcher* watcher) { flushWatcher_ = watcher; }
 
 private:
     int fd_;
@@ -55,6 +68,7 @@ private:
     std::size_t used_ = 0;
     bool failed_ = false;
     std::function<void()> beforeWrite_;
+    FlushWatcher* flushWatcher_ = nullptr;
 };
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kestrune::platform {
@@ -64,5 +65,30 @@ void installInterruptHandlers();
 // 0 while no request came; otherwise the exit status it asks for
 // (129 after SIGHUP, 130 after Ctrl-C / SIGINT, 143 after SIGTERM).
 int interruptStatus();
+
+// A file written whole or not at all: a new temporary file in the
+// directory of the file it will become, renamed over it once complete. An
+// existing name that is a symbolic link is followed, so that the link
+// stays and its target is replaced.
+struct FileBeside {
+    int fd = -1;
+    std::string temporaryPath;
+    std::string finalPath;
+};
+// nullopt, with the reason for lastErrorText(), when no file can be made
+// there.
+std::optional<FileBeside> createFileBeside(std::string_view utf8Path);
+// Flushes the file to the disk, closes it and renames it over its final
+// name; false, with the reason, when any of that failed (the temporary
+// file is then removed).
+bool commitFileBeside(const FileBeside& file);
+// Closes and removes the temporary file.
+void discardFileBeside(const FileBeside& file);
+// Whether the name is that of something other than a regular file: a
+// device (/dev/stdout, NUL), a pipe. Such a file cannot be replaced and is
+// written as it is.
+bool namesSpecialFile(std::string_view utf8Path);
+// Opens an existing file for writing, as it is; -1 with the reason.
+int openForWriting(std::string_view utf8Path);
 
 }  // namespace kestrune::platform

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -155,5 +157,55 @@ void installInterruptHandlers() {
 }
 
 int interruptStatus() { return requestedStatus; }
+
+std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
+    FileBeside file;
+    file.finalPath = std::string(utf8Path);
+    // An existing name may be a link: the file it leads to is replaced.
+    if (char* const resolved = ::realpath(file.finalPath.c_str(), nullptr)) {
+        file.finalPath = resolved;
+        std::free(resolved);
+    }
+    // The name of the file itself, with the umask's permissions, as a new
+    // file would get.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.temporaryPath =
+            file.finalPath + ".kestrune-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        file.fd = ::open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd >= 0) return file;
+        if (errno != EEXIST) break;
+    }
+    lastError = errno;
+    return std::nullopt;
+}
+
+bool commitFileBeside(const FileBeside& file) {
+    const bool synced = ::fsync(file.fd) == 0;
+    int error = errno;
+    const bool closed = ::close(file.fd) == 0;
+    if (synced && !closed) error = errno;
+    if (synced && closed && ::rename(file.temporaryPath.c_str(), file.finalPath.c_str()) == 0) return true;
+    if (synced && closed) error = errno;
+    ::unlink(file.temporaryPath.c_str());
+    return failWith(error);
+}
+
+void discardFileBeside(const FileBeside& file) {
+    ::close(file.fd);
+    ::unlink(file.temporaryPath.c_str());
+}
+
+bool namesSpecialFile(std::string_view utf8Path) {
+    const std::string path(utf8Path);
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+int openForWriting(std::string_view utf8Path) {
+    const std::string path(utf8Path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) lastError = errno;
+    return fd;
+}
 
 }  // namespace kestrune::platform

@@ -334,6 +334,87 @@ void installInterruptHandlers() {
 
 int interruptStatus() { return requestedStatus.load(); }
 
+std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
+    FileBeside file;
+    file.finalPath = std::string(utf8Path);
+    if (toWide(file.finalPath).empty()) {
+        lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.temporaryPath = file.finalPath + ".kestrune-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(attempt) + ".tmp";
+        const HANDLE handle = CreateFileW(toWide(file.temporaryPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            lastError = GetLastError();
+            if (lastError == ERROR_FILE_EXISTS || lastError == ERROR_ALREADY_EXISTS) continue;
+            return std::nullopt;
+        }
+        file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        if (file.fd < 0) {
+            lastError = ERROR_TOO_MANY_OPEN_FILES;
+            CloseHandle(handle);
+            DeleteFileW(toWide(file.temporaryPath).c_str());
+            return std::nullopt;
+        }
+        return file;
+    }
+    return std::nullopt;
+}
+
+bool commitFileBeside(const FileBeside& file) {
+    const std::wstring temporaryPath = toWide(file.temporaryPath);
+    const bool flushed = FlushFileBuffers(handleOf(file.fd)) != 0;
+    if (!flushed) lastError = GetLastError();
+    _close(file.fd);
+    // Unlike rename(), MoveFileExW replaces an existing file only when told to.
+    if (flushed &&
+        MoveFileExW(temporaryPath.c_str(), toWide(file.finalPath).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    if (flushed) lastError = GetLastError();
+    DeleteFileW(temporaryPath.c_str());
+    return false;
+}
+
+void discardFileBeside(const FileBeside& file) {
+    _close(file.fd);
+    DeleteFileW(toWide(file.temporaryPath).c_str());
+}
+
+bool namesSpecialFile(std::string_view utf8Path) {
+    const std::wstring path = toWide(utf8Path);
+    if (path.empty()) return false;
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool special = GetFileType(handle) != FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return special;
+}
+
+int openForWriting(std::string_view utf8Path) {
+    const std::wstring path = toWide(utf8Path);
+    if (path.empty()) {
+        lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
+        return -1;
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        lastError = GetLastError();
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        lastError = ERROR_TOO_MANY_OPEN_FILES;
+        CloseHandle(handle);
+    }
+    return fd;
+}
+
 }  // namespace kestrune::platform
 
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,16 @@ inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std
     bar.low = valueOf(digits.low);
     bar.close = valueOf(digits.close);
     return true;
+}
+
+// The open where a method needs none, for a picture of the session: its
+// value when the text is a price, else NaN (none to draw). Never a reason
+// to refuse the row.
+inline double spareOpenValue(std::string_view text) {
+    double value = 0.0;
+    if (readPlainDecimal(text, value)) return value;
+    std::string unused;
+    return readPrice(text, Open, unused).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // The reasons a date or a time of day cannot be read.

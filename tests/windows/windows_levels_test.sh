@@ -3,7 +3,7 @@
 # same bytes on stdout and stderr and the same exit status, for the one-shot
 # form and for --csv over generated histories with every method and
 # precision, CR LF with a byte-order mark, Ctrl-Z bytes inside fields, a
-# file name outside ASCII, pipes, failures and Ctrl-C.
+# file name outside ASCII, pipes, failures, the chart and Ctrl-C.
 set -u
 windows=$(realpath "$1")
 linux=$(realpath "$2")
@@ -172,6 +172,20 @@ if [ -w /dev/full ]; then
     [ "$windows_full" -eq 2 ] && [ "$linux_full" -eq 2 ] ||
         fail "writing to a full disk: status $windows_full under Wine, $linux_full on Linux, expected 2"
 fi
+
+# --chart: the same SVG as the Linux build's, written over an older chart
+# (a rename that replaces), nothing left beside it; and on stdout.
+echo "an older chart" >windows.svg
+"$linux" --csv bars.csv --period week --method fibonacci --chart linux.svg >linux.out 2>linux.err
+wine "$windows" --csv bars.csv --period week --method fibonacci --chart windows.svg >windows.out 2>windows.err
+windows_status=$?
+checks=$((checks + 1))
+expect_status "--chart" 0
+cmp -s linux.svg windows.svg || fail "--chart: the SVG differs: $(cmp linux.svg windows.svg 2>&1 | head -1)"
+cmp -s linux.out windows.out || fail "--chart: the CSV beside the chart differs"
+leftover=$(ls | grep -c '\.tmp$')
+[ "$leftover" -eq 0 ] || fail "--chart: temporary files left: $(ls | grep '\.tmp$')"
+same "--chart -" /dev/null --csv bars.csv --chart - --chart-sessions 5000
 
 # Ctrl-C while a pipe holds no more data: a terminal sends SIGINT, Wine
 # hands it on as a console Ctrl-C. Both runs end with 130 and every row of

@@ -1,0 +1,47 @@
+#include "chart_batch.h"
+
+#include <optional>
+
+#include "chart_file.h"
+#include "chart_rows.h"
+#include "level_chart.h"
+#include "platform.h"
+#include "reports.h"
+
+namespace kestrune {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadRows = 1;
+constexpr int kExitWriteFailed = 2;
+
+int chartFailed(std::string_view doing, std::string_view path) {
+    Reports(platform::kStandardError)
+        .say(std::string(doing) + " the chart " + quotedText(path) + " failed: " + platform::lastErrorText());
+    return kExitWriteFailed;
+}
+
+}  // namespace
+
+int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
+    // Before the temporary file is made: from here on an interrupt ends
+    // the run at its next row, which then removes the file.
+    platform::installInterruptHandlers();
+    std::optional<ChartFile> file = ChartFile::open(chart.path);
+    if (!file) return chartFailed("making", chart.path);
+
+    ChartRows rows(chart.sessions);
+    batch.rowWatcher = &rows;
+    batch.writeCsv = chart.path != "-";
+    const int status = runCsvBatch(batch);
+    if (status != kExitOk && status != kExitBadRows) return status;
+
+    const std::string svg = levelChartSvg(rows.newest(), chart.sessions,
+                                          {.file = batch.path, .method = batch.method, .period = batch.period});
+    const bool written = file->write(svg);
+    if (platform::interruptStatus() != 0) return platform::interruptStatus();
+    if (!written) return chartFailed("writing", chart.path);
+    return status;
+}
+
+}  // namespace kestrune

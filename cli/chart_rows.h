@@ -1,0 +1,71 @@
+// The rows a chart draws, taken as the CSV writes them: of a history of
+// any length, the newest few sessions and the one before them (whose
+// levels are for the first of them), oldest first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_output.h"
+
+namespace kestrune {
+
+struct ChartRow {
+    std::uint64_t number = 0;  // the row's place in the CSV, from 1
+    std::string date, time, periodLabel;
+    Bar candle;  // its open NaN where the history has none
+    std::string levelTexts;  // as written: each level text and a comma, then the status
+};
+
+class ChartRows final : public RowWatcher {
+public:
+    // Keeps what a chart of `sessions` sessions needs: the rows of the
+    // first and of the last sessions + 1 written, since the order the
+    // history runs in is known only at its end.
+    explicit ChartRows(std::size_t sessions);
+
+    void rowWritten(const WrittenRow& row) override;
+    void beforeFlush() override;
+
+    // The newest sessions + 1 rows, oldest first. Rows without a period
+    // come in the input's order, which may be newest first: when the first
+    // row's date is later than the last one's, the first rows are the
+    // newest.
+    std::vector<ChartRow> newest() const;
+
+private:
+    // A row as kept: a view of its CSV bytes in the output buffer, copied
+    // out only before the buffer is reused (by then most rows kept have
+    // given way to newer ones), into a buffer of its own that grows to the
+    // longest row and is then reused. Its fields are told apart, and its
+    // open read, only when the chart is drawn.
+    struct Kept {
+        Bar candle;
+        std::string_view row;
+        std::uint32_t levelsSize = 0;
+        std::uint8_t openSize = 0;
+        bool owned = false;  // `row` is in `bytes`
+        bool openFromText = false;
+        bool hasDate = false, hasTime = false, hasPeriodLabel = false;
+        std::array<char, 24> open{};
+        std::uint64_t number = 0;
+        std::string bytes;
+    };
+    static void keep(Kept& kept, const WrittenRow& row, std::uint64_t number);
+    static void readLongOpen(Kept& kept, std::string_view open);
+    static void own(Kept& kept);
+    static ChartRow rowOf(const Kept& kept);
+
+    const std::size_t keep_;
+    std::vector<Kept> first_;
+    std::vector<Kept> last_;  // a ring: the oldest at next_ once full
+    std::size_t next_ = 0;
+    std::uint64_t count_ = 0;
+};
+
+}  // namespace kestrune
