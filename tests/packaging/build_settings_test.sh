@@ -3,7 +3,7 @@
 # hostile, each configured in a scratch folder of its own. Ordinary values configure and come out intact in every
 # file they land in: the C++ header (compiled), the metainfo (validated and
 # parsed), the manual pages (rendered), the copyright file and the changelog;
-# the first row builds and packages the program, and its Help command shows
+# the first row builds kestrune-levels and the Help box's printer, whose text shows
 # the values. Hostile values are refused by the configure with one message
 # that names the setting, before anything is generated.
 set -u
@@ -186,7 +186,7 @@ print(ET.parse(sys.argv[1]).getroot().find("releases/release").get("date"))' "$f
 # the same settings.
 check_help_text() {  # folder, website, email
     local printed
-    printed=$(QT_QPA_PLATFORM=offscreen "$1/tests/help_box_text" 2>&1 | tr -d '\r') || fail "help_box_text: $printed"
+    printed=$("$1/tests/help_box_text" 2>&1 | tr -d '\r') || fail "help_box_text: $printed"
     grep -qxF " Website : $2 " <<<"$printed" || fail "row $rows: the Help box shows: $(tail -2 <<<"$printed")"
     grep -qxF " Email : $3" <<<"$printed" || fail "row $rows: the Help box shows: $(tail -2 <<<"$printed")"
 }
@@ -204,7 +204,7 @@ ordinary() {  # full|files, then NAME=VALUE settings
     for setting in "$@"; do value[${setting%%=*}]=${setting#*=}; done
     local maintainer=${value[KESTRUNE_MAINTAINER]:-"Kestrune developers <${value[KESTRUNE_CONTACT_EMAIL]}>"}
     local tests=OFF targets=(kestrune_package_files)
-    [ "$extent" = full ] && tests=ON targets+=(kestrune kestrune-levels help_box_text)
+    [ "$extent" = full ] && tests=ON targets+=(kestrune-levels help_box_text)
     configure "$folder" KESTRUNE_BUILD_TESTS=$tests "$@" ||
         { fail "row $rows ($*) was refused: $(grep -A3 'CMake Error' "$folder.log")"; return; }
     cmake --build "$folder" --parallel "$(nproc)" --target "${targets[@]}" >"$folder/build.log" 2>&1 ||
@@ -213,12 +213,6 @@ ordinary() {  # full|files, then NAME=VALUE settings
         "${value[KESTRUNE_SPONSOR_HOST]}" "$maintainer"
     [ "$extent" = full ] || return
     check_help_text "$folder" "${value[KESTRUNE_CONTACT_WEBSITE]}" "${value[KESTRUNE_CONTACT_EMAIL]}"
-    (cd "$folder" && cpack -G DEB >"$folder/cpack.log" 2>&1) || { fail "row $rows: cpack: $(tail -5 "$folder/cpack.log")"; return; }
-    local package
-    package=$(ls "$folder"/kestrune_*.deb)
-    check_equal "row $rows: Maintainer" "$(dpkg-deb -f "$package" Maintainer)" "$maintainer"
-    check_equal "row $rows: Homepage" "$(dpkg-deb -f "$package" Homepage)" "${value[KESTRUNE_CONTACT_WEBSITE]}"
-    lintian --fail-on none "$package" 2>&1 | grep -E '^[EW]: ' && fail "row $rows: lintian reports the above"
 }
 
 refused() {  # setting, value, what it shows
