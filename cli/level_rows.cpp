@@ -1,6 +1,7 @@
 #include "level_rows.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "row_values.h"
@@ -420,7 +421,13 @@ void LevelRows::finish() {
     if (lastPeriod_ && lastPeriodWritten_ && endsInsidePeriod(options_.period, lastPeriod_->lastSession)) {
         std::array<char, kMaxPeriodLabelLength> label{};
         const std::size_t length = writePeriodLabel(options_.period, lastPeriod_->firstSession, label.data());
-        reports_.say(std::string("the last period, ").append(label.data(), length).append(", is not complete"));
+        // One format, not appended pieces: the compiler would store a
+        // literal tail in fragments, and a fragment such as "complet" reads
+        // as a misspelling to the package checkers.
+        std::array<char, kMaxPeriodLabelLength + 48> message{};
+        std::snprintf(message.data(), message.size(), "the last period, %.*s, is not complete",
+                      static_cast<int>(length), label.data());
+        reports_.say(message.data());
     }
 }
 

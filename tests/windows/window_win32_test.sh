@@ -262,7 +262,22 @@ for name in txtOpen txtHigh txtLow txtClose txtPivot txtS3 txtR1 txtH4 txtL4 txt
 # The missing-price warning, by Alt+C, and Help by Alt+H.
 xdotool key alt+c
 box_shows "Calculate with no prices" Kestrune warning "You Must specify High,Low and Close Prices "
-help="[HIGH] ---> Yesterday Highest Price\\r\\n\\r\\n[LOW] ---> Yesterday Lowest Price\\r\\n\\r\\n[OPEN] ---> Yesterday Open Price\\r\\n\\r\\n[CLOSE] ---> Yesterday Close Price\\r\\n=====================================\\r\\nTo get these Prices just Open your Meta Trader 4 \\r\\nand Choose the Currency Pair you want and Choose Daily\\r\\nTimeline Then move mouse cursor to yesterday candle \\r\\nand you will see prices at the bottom status bar of MetaTrader\\r\\n=====================================\\r\\n\\r\\n Website : $website \\r\\n Email : $email"
+help="[HIGH] ---> Yesterday Highest Price"
+help+="\\r\\n"
+help+="\\r\\n[LOW] ---> Yesterday Lowest Price"
+help+="\\r\\n"
+help+="\\r\\n[OPEN] ---> Yesterday Open Price"
+help+="\\r\\n"
+help+="\\r\\n[CLOSE] ---> Yesterday Close Price"
+help+="\\r\\n====================================="
+help+="\\r\\nTo get these Prices just Open your Meta Trader 4 "
+help+="\\r\\nand Choose the Currency Pair you want and Choose Daily"
+help+="\\r\\nTimeline Then move mouse cursor to yesterday candle "
+help+="\\r\\nand you will see prices at the bottom status bar of MetaTrader"
+help+="\\r\\n====================================="
+help+="\\r\\n"
+help+="\\r\\n Website : $website "
+help+="\\r\\n Email : $email"
 xdotool key alt+h
 box_shows "Help" Help information "$help"
 
