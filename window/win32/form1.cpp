@@ -59,7 +59,7 @@ std::unique_ptr<FormPictures> decodeFirstPictures(HINSTANCE module) {
 constexpr std::array<FontSpec, 5> kFormFonts = {kButtonVerdana, kButtonTahomaBold, kStatusTahomaBold,
                                                 kLevelLabelVerdana, kLabelTahomaBold};
 
-FontRequest requestFor(const FontSpec& spec) { return {toUtf16(spec.face), spec.centipoints, spec.weight, spec.charset}; }
+FontRequest requestFor(const FontSpec& font) { return {toUtf16(font.face), font.centipoints, font.weight, font.charset}; }
 
 COLORREF colourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
 
@@ -262,7 +262,7 @@ HBITMAP Form1::bannerPicture(std::size_t element) {
 
 void Form1::makeFonts(UINT dpi) {
     fonts_.clear();
-    for (const FontSpec& spec : kFormFonts) fonts_.emplace_back(spec, createFont(requestFor(spec), dpi));
+    for (const FontSpec& font : kFormFonts) fonts_.emplace_back(font, createFont(requestFor(font), dpi));
     windowFont_ = messageFont(dpi);
 }
 
@@ -278,8 +278,8 @@ RECT Form1::labelRect(const LabelPlace& place, const CaptionMeasure& measure, UI
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
-HFONT Form1::fontFor(const FontSpec& spec) const {
-    const auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& made) { return made.first == spec; });
+HFONT Form1::fontFor(const FontSpec& font) const {
+    const auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& made) { return made.first == font; });
     return found == fonts_.end() ? nullptr : found->second.get();
 }
 

@@ -63,7 +63,7 @@ private:
     HBITMAP bannerPicture(std::size_t element);
     void makeFonts(UINT dpi);
     void layOut(UINT dpi);
-    HFONT fontFor(const FontSpec& spec) const;
+    HFONT fontFor(const FontSpec& font) const;
     HFONT textBoxFont(const TextBoxPlace& place) const;
     RECT labelRect(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi) const;
     void placeWindow(UINT dpi);
