@@ -4,51 +4,23 @@
 // that groups rows can be cheaper than this by much.
 //
 // Usage: period_floor FILE > days
-#include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "floor_lines.h"
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
-constexpr std::size_t kMaxFields = 16;
-
-class Output {
-public:
-    ~Output() { flush(); }
-    void put(std::string_view text) {
-        if (used_ + text.size() > buffer_.size()) flush();
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
-        used_ += text.size();
-    }
-    bool flush() {
-        const bool ok = std::fwrite(buffer_.data(), 1, used_, stdout) == used_;
-        used_ = 0;
-        return ok;
-    }
-
-private:
-    std::vector<char> buffer_ = std::vector<char>(kBlockSize);
-    std::size_t used_ = 0;
-};
+using namespace kestrune::floor;
 
 struct Floor {
     Output out;
     std::string lastDate;
-    std::array<std::string_view, kMaxFields> fields;
+    Fields fields;
 
     void line(std::string_view text) {
-        std::size_t count = 0;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= text.size(); ++i) {
-            if (i == text.size() || text[i] == ',') {
-                if (count < kMaxFields) fields[count++] = text.substr(start, i - start);
-                start = i + 1;
-            }
-        }
+        const std::size_t count = splitFields(text, fields);
         if (count == 0 || fields[0] == lastDate) return;
         lastDate.assign(fields[0]);
         out.put(fields[0]);
@@ -68,29 +40,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 2;
     }
-    std::setvbuf(in, nullptr, _IONBF, 0);
-    std::vector<char> block(kBlockSize);
-    std::size_t kept = 0;  // the unfinished line at the end of the last block
     Floor floor;
-    for (;;) {
-        const std::size_t got = std::fread(block.data() + kept, 1, block.size() - kept, in);
-        const std::size_t filled = kept + got;
-        std::size_t begin = 0;
-        for (;;) {
-            const void* newline = std::memchr(block.data() + begin, '\n', filled - begin);
-            if (!newline) break;
-            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - block.data());
-            floor.line({block.data() + begin, end - begin});
-            begin = end + 1;
-        }
-        kept = filled - begin;
-        if (got == 0) {
-            if (kept > 0) floor.line({block.data(), kept});
-            break;
-        }
-        if (kept == block.size()) kept = 0;  // a line longer than a block: dropped
-        std::memmove(block.data(), block.data() + begin, kept);
-    }
+    forEachLine(in, [&floor](std::string_view text) { floor.line(text); });
     std::fclose(in);
     return floor.out.flush() && std::fflush(stdout) == 0 ? 0 : 1;
 }
