@@ -88,13 +88,19 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         inOrder(time, bar, fields.date, fields.time, lineNumber);
         return;
     }
+    hold(timedRow(time, bar, fields, lineNumber));
+}
+
+// A row held while the order is judged.
+LevelRows::TimedRow LevelRows::timedRow(const RowTime& time, const Bar& bar, const RowFields& fields,
+                                        std::uint64_t lineNumber) {
     TimedRow row;
     row.when = time;
     row.bar = bar;
     row.lineNumber = lineNumber;
     row.date.assign(fields.date);
     row.time.assign(fields.time);
-    hold(row);
+    return row;
 }
 
 void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber) {
@@ -109,12 +115,7 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
         inOrder(time, bar, fields.date, fields.time, lineNumber, barFields);
         return;
     }
-    TimedRow row;
-    row.when = time;
-    row.bar = bar;
-    row.lineNumber = lineNumber;
-    row.date.assign(fields.date);
-    row.time.assign(fields.time);
+    TimedRow row = timedRow(time, bar, fields, lineNumber);
     row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);

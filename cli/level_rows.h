@@ -85,6 +85,7 @@ private:
     void badTime(const RowFields& fields, std::uint64_t lineNumber);
     void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                     std::uint64_t lineNumber);
+    static TimedRow timedRow(const RowTime& time, const Bar& bar, const RowFields& fields, std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
     void judge();
