@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "levels.h"
+#include "short_copy.h"
 
 namespace kestrune {
 
@@ -29,7 +30,7 @@ std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precisio
         *end++ = separator;
     }
     const std::string_view status = statusText(bar.close, levels->pivot);
-    std::memcpy(end, status.data(), status.size());
+    copyShort(end, status.data(), status.size());
     return static_cast<std::size_t>(end + status.size() - out);
 }
 

@@ -165,7 +165,7 @@ inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumb
 bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
     lastDate_ = readDate(date);
     if (!lastDate_) {
-        bad(lineNumber, dateProblem(date));
+        bad(lineNumber, dateProblem(date, reason_));
         return false;
     }
     lastDateText_.assign(date);
@@ -177,11 +177,14 @@ bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
 void LevelRows::badTime(const RowFields& fields, std::uint64_t lineNumber) {
     int seconds = 0;
     if (columns_.time >= 0 && !readTimeOfDay(fields.time, seconds)) {
-        bad(lineNumber, timeProblem(fields.time));
+        bad(lineNumber, timeProblem(fields.time, reason_));
         return;
     }
-    bad(lineNumber, quotedText(fields.date).append(" at ").append(quotedText(fields.time)).append(
-                        " counts toward a day after 9999-12-31"));
+    reason_.clear();
+    appendQuoted(reason_, fields.date);
+    reason_.append(" at ");
+    appendQuoted(reason_, fields.time);
+    bad(lineNumber, reason_.append(" counts toward a day after 9999-12-31"));
 }
 
 void LevelRows::holdGap(std::uint64_t lineNumber) {

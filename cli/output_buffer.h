@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "short_copy.h"
+
 namespace kestrune {
 
 // Told before the rows collected are written out and their place reused.
@@ -42,7 +44,7 @@ public:
         return true;
     }
     void put(std::string_view text) {
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        copyShort(buffer_.data() + used_, text.data(), text.size());
         used_ += text.size();
     }
     void put(char c) { buffer_[used_++] = c; }

@@ -42,6 +42,9 @@ std::size_t printableLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Printable ASCII that goes inside the quotes as it is.
+bool isPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\''; }
+
 void appendEscaped(std::string& out, unsigned char c) {
     switch (c) {
         case '\a': out += "\\a"; return;
@@ -63,10 +66,15 @@ void appendEscaped(std::string& out, unsigned char c) {
 
 std::string quotedText(std::string_view text) {
     // Room for the words a report puts after it, so that they take no
-    // second allocation: with many bad rows, that is much of their cost.
+    // second allocation.
     constexpr std::size_t kRoomForWords = 64;
     std::string out;
     out.reserve(text.size() + kRoomForWords);
+    appendQuoted(out, text);
+    return out;
+}
+
+void appendQuoted(std::string& out, std::string_view text) {
     out += '\'';
     bool escaping = false;  // inside $'...'
     for (std::size_t at = 0; at < text.size();) {
@@ -82,13 +90,16 @@ std::string quotedText(std::string_view text) {
         escaping = false;
         if (text[at] == '\'') {
             out += "'\\''";
-        } else {
-            out.append(text.substr(at, length));
+            ++at;
+            continue;
         }
-        at += length;
+        // The printable characters up to the next that needs care, at once.
+        std::size_t runEnd = at + length;
+        while (runEnd < text.size() && isPlainAscii(text[runEnd])) ++runEnd;
+        out.append(text.substr(at, runEnd - at));
+        at = runEnd;
     }
     out += '\'';
-    return out;
 }
 
 Reports::Reports(int fd, ProgressLine* progress) : fd_(fd), progress_(progress), atOnce_(platform::isTerminal(fd)) {}

@@ -27,6 +27,9 @@ class ProgressLine;
 // bytes that are not UTF-8 are shown outside the quotes as $'\033',
 // $'\n', $'\377' and so on (as coreutils quotes file names).
 std::string quotedText(std::string_view text);
+// The same, put after what `out` holds: a report made in a string kept
+// from row to row takes no allocation of its own.
+void appendQuoted(std::string& out, std::string_view text);
 
 class Reports {
 public:

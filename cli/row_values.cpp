@@ -8,13 +8,16 @@ namespace kestrune {
 
 std::optional<double> readPrice(std::string_view text, Price price, std::string& reason) {
     if (const std::optional<double> plain = readPlainDecimal(text)) return plain;
+    // Made in place: a run of bad rows reuses the one string.
     const std::string_view column = kPriceColumnNames[price];
+    reason.clear();
     if (text.empty()) {
-        reason = std::string("missing ").append(column).append(" price");
+        reason.append("missing ").append(column).append(" price");
         return std::nullopt;
     }
     if (!std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
-        reason = quotedText(text).append(" in the ").append(column).append(" column is not a price");
+        appendQuoted(reason, text);
+        reason.append(" in the ").append(column).append(" column is not a price");
         return std::nullopt;
     }
     const std::optional<double> value = textToNumber(text);
@@ -32,10 +35,17 @@ bool readOtherBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::
     return true;
 }
 
-std::string dateProblem(std::string_view text) {
-    return text.empty() ? std::string("missing date") : quotedText(text).append(" is not a date");
+const std::string& dateProblem(std::string_view text, std::string& reason) {
+    reason.clear();
+    if (text.empty()) return reason.append("missing date");
+    appendQuoted(reason, text);
+    return reason.append(" is not a date");
 }
 
-std::string timeProblem(std::string_view text) { return quotedText(text).append(" is not a time of day"); }
+const std::string& timeProblem(std::string_view text, std::string& reason) {
+    reason.clear();
+    appendQuoted(reason, text);
+    return reason.append(" is not a time of day");
+}
 
 }  // namespace kestrune

@@ -56,8 +56,8 @@ inline double spareOpenValue(std::string_view text) {
     return readPrice(text, Open, unused).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
-// The reasons a date or a time of day cannot be read.
-std::string dateProblem(std::string_view text);
-std::string timeProblem(std::string_view text);
+// The reasons a date or a time of day cannot be read, made in `reason`.
+const std::string& dateProblem(std::string_view text, std::string& reason);
+const std::string& timeProblem(std::string_view text, std::string& reason);
 
 }  // namespace kestrune

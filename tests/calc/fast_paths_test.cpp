@@ -16,6 +16,7 @@
 
 #include "levels.h"
 #include "number_rules.h"
+#include "short_copy.h"
 
 namespace kestrune {
 namespace {
@@ -233,6 +234,22 @@ TEST(FastPathsTest, PivotSumAndPrecisionFromDigitsAsTheRuleSays) {
         const std::uint64_t price = 50000 + random() % 200000;
         expectDigitsGiveTheRule(digitsText(price + random() % 500, places), digitsText(price - random() % 500, places),
                                 digitsText(price, places));
+    }
+}
+
+// Every length either side of each way the copy is done: the bytes copied
+// are the source's, and not one byte is read or written past either end
+// (the source is exactly as long as the copy, for the address sanitizer).
+TEST(ShortCopy, CopiesEveryLengthExactlyAndNoMore) {
+    constexpr char kGuard = '#';
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::vector<char> source(length);
+        for (std::size_t i = 0; i < length; ++i) source[i] = static_cast<char>('a' + i % 26);
+        std::vector<char> target(length + 2, kGuard);
+        copyShort(target.data() + 1, source.data(), length);
+        EXPECT_EQ(target.front(), kGuard) << length;
+        EXPECT_EQ(target.back(), kGuard) << length;
+        EXPECT_EQ(std::string(target.data() + 1, length), std::string(source.data(), length)) << length;
     }
 }
 

@@ -133,8 +133,15 @@ TEST(Reports, QuotedShowsControlsAndBadBytesEscaped) {
         {"\xc2\x9b", "''$'\\302\\233'"},            // C1 control CSI
         {"\xf4\x8f\xbf\xbf", "'\xf4\x8f\xbf\xbf'"},   // U+10FFFF
         {"\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'"},
+        // Runs of plain characters broken by UTF-8, a quote and a control.
+        {"\xc3\xa9t\xc3\xa9 d'\xc3\xa9t\xc3\xa9\x01!", "'\xc3\xa9t\xc3\xa9 d'\\''\xc3\xa9t\xc3\xa9'$'\\001''!'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(quotedText(c.text), c.shown) << c.shown;
+    for (const Case& c : cases) {
+        EXPECT_EQ(quotedText(c.text), c.shown) << c.shown;
+        std::string report = "said: ";
+        appendQuoted(report, c.text);
+        EXPECT_EQ(report, "said: " + c.shown);
+    }
 }
 
 }  // namespace
