@@ -60,10 +60,13 @@ std::size_t writeNumberTextExact(double value, char* out);
 // the program changes).
 inline double nearestIntegerTiesToEven(double x) {
     constexpr double kTwoTo52 = 4503599627370496.0;
-    // From 2^52 on every double is an integer (and NaN stays NaN).
-    if (!(x < kTwoTo52 && x > -kTwoTo52)) return x;
-    const double shift = std::copysign(kTwoTo52, x);
-    return std::copysign((x + shift) - shift, x);  // -0.5 goes to -0
+    // From 2^52 on every double is an integer (and NaN stays NaN); a zero
+    // keeps its sign.
+    if (!(x < kTwoTo52 && x > -kTwoTo52) || x == 0.0) return x;
+    // The magnitude rounded, its sign put back: -0.5 goes to -0. Branches,
+    // not std::copysign: one C library's copysign moves the double through
+    // the integer registers, which costs every level text dearly.
+    return x > 0.0 ? (x + kTwoTo52) - kTwoTo52 : -((kTwoTo52 - x) - kTwoTo52);
 }
 
 // Rounds x to `decimals` places: x * 10^decimals to the nearest integer,

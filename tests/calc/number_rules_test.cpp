@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,12 +112,29 @@ TEST(NearestIntegerTiesToEvenTest, GoesToTheNearestAndTiesToEven) {
         {-1.5, -2.0}, {-2.5, -2.0}, {2.4999999999999996, 2.0},  {2.5000000000000004, 3.0},
         {0.49999999999999994, 0.0}, {4503599627370495.5, 4503599627370496.0},
         {-4503599627370495.5, -4503599627370496.0}, {4503599627370497.0, 4503599627370497.0},
-        {1e300, 1e300}, {-7.0, -7.0}, {12344.5, 12344.0}, {12345.5, 12346.0}};
+        {1e300, 1e300}, {-7.0, -7.0}, {12344.5, 12344.0}, {12345.5, 12346.0},
+        {0.0, 0.0}, {-0.0, -0.0}, {-0.3, -0.0}, {DBL_TRUE_MIN, 0.0}, {-DBL_TRUE_MIN, -0.0}};
     for (const auto& [x, expected] : cases) {
         EXPECT_EQ(nearestIntegerTiesToEven(x), expected) << x;
         EXPECT_EQ(std::signbit(nearestIntegerTiesToEven(x)), std::signbit(expected)) << x;
     }
     EXPECT_TRUE(std::isnan(nearestIntegerTiesToEven(NAN)));
+}
+
+// Against the C library's rounding in the default mode (ties to even) over
+// random doubles of every magnitude around the units, and their halves.
+TEST(NearestIntegerTiesToEvenTest, AgreesWithNearbyintEverywhere) {
+    std::mt19937_64 random(20261223);
+    std::uniform_real_distribution<double> exponent(-3.0, 54.0);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(mantissa(random), static_cast<int>(exponent(random)));
+        for (const double x : {magnitude, -magnitude, std::floor(magnitude) + 0.5, -std::floor(magnitude) - 0.5}) {
+            const double expected = std::nearbyint(x);
+            ASSERT_EQ(nearestIntegerTiesToEven(x), expected) << x;
+            ASSERT_EQ(std::signbit(nearestIntegerTiesToEven(x)), std::signbit(expected)) << x;
+        }
+    }
 }
 
 }  // namespace
