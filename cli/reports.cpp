@@ -6,6 +6,7 @@
 
 #include "platform.h"
 #include "progress_line.h"
+#include "short_copy.h"
 
 namespace kestrune {
 namespace {
@@ -102,26 +103,39 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '\'';
 }
 
-Reports::Reports(int fd, ProgressLine* progress) : fd_(fd), progress_(progress), atOnce_(platform::isTerminal(fd)) {}
+// Room past the buffer's size for the report that fills it; a longer one
+// makes room for itself.
+constexpr std::size_t kRoomForALastReport = 1024;
+
+Reports::Reports(int fd, ProgressLine* progress)
+    : fd_(fd), progress_(progress), atOnce_(platform::isTerminal(fd)), pending_(kBufferSize + kRoomForALastReport) {}
+
+void Reports::put(std::string_view text) {
+    if (pending_.size() - used_ < text.size()) pending_.resize(used_ + text.size());
+    copyShort(pending_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+}
 
 void Reports::write(std::optional<std::uint64_t> line, std::string_view words) {
     if (line) {
         char digits[24];
         char* const end = std::to_chars(std::begin(digits), std::end(digits), *line).ptr;
-        pending_.append(digits, static_cast<std::size_t>(end - digits)).append(": ");
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        put(": ");
     } else {
-        pending_.append("kestrune-levels: ");
+        put("kestrune-levels: ");
     }
-    pending_.append(words).push_back('\n');
-    if (atOnce_ || pending_.size() >= kBufferSize) flush();
+    put(words);
+    put("\n");
+    if (atOnce_ || used_ >= kBufferSize) flush();
 }
 
 bool Reports::flush() {
-    if (pending_.empty()) return true;
-    const bool written =
-        progress_ ? progress_->message(pending_) : platform::writeAll(fd_, pending_.data(), pending_.size());
+    if (used_ == 0) return true;
+    const bool written = progress_ ? progress_->message(std::string_view(pending_.data(), used_))
+                                   : platform::writeAll(fd_, pending_.data(), used_);
     // Nothing is left to tell of a failing stderr: what failed is dropped.
-    pending_.clear();
+    used_ = 0;
     return written;
 }
 

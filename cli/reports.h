@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
 
@@ -55,7 +56,11 @@ private:
     int fd_;
     ProgressLine* progress_;
     bool atOnce_;  // a terminal: every report goes out as it comes
-    std::string pending_;
+    // Reports not yet written: the first `used_` bytes. Copied in by
+    // put(), without a call to the C library for each short text.
+    std::vector<char> pending_;
+    std::size_t used_ = 0;
+    void put(std::string_view text);
 };
 
 }  // namespace kestrune

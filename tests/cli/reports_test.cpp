@@ -36,13 +36,18 @@ TEST(Reports, CollectedUntilFlushedOrTheBufferIsFull) {
         {Reports::kBufferSize - 1, false},
         {Reports::kBufferSize, true},
         {Reports::kBufferSize + 1, true},
+        // Past the room kept for the report that fills the buffer.
+        {Reports::kBufferSize + 1024, true},
+        {Reports::kBufferSize + 1025, true},
+        {4 * Reports::kBufferSize, true},
     };
     for (const Case& c : cases) {
         const int fd = memfd_create("errors", 0);
+        const std::string words = wordsForReportOf(c.collected - 8);  // "12: one\n" is 8 bytes
         {
             Reports reports(fd);
             reports.aboutLine(12, "one");
-            reports.say(wordsForReportOf(c.collected - 8));  // "12: one\n" is 8 bytes
+            reports.say(words);
             EXPECT_EQ(written(fd).size(), c.writtenAtOnce ? c.collected : 0) << c.collected;
             EXPECT_TRUE(reports.flush());
             EXPECT_EQ(written(fd).size(), c.collected);
@@ -50,6 +55,7 @@ TEST(Reports, CollectedUntilFlushedOrTheBufferIsFull) {
         }
         const std::string text = written(fd);
         EXPECT_EQ(text.substr(0, 8), "12: one\n");
+        EXPECT_EQ(text.substr(8, c.collected - 8), std::string(kPrefix) + words + "\n") << c.collected;
         EXPECT_EQ(text.substr(text.size() - 22), "kestrune-levels: last\n") << "not written at the end";
         close(fd);
     }
