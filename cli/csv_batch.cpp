@@ -93,7 +93,6 @@ private:
     RowFields fields_;
     FieldSlots slots_;
     std::string unquoted_;  // the quoted fields' text of the record being read
-    UnquotedFields unquotedFields_;
     // --every-bar: every field of the record, and as the output has them.
     std::vector<std::string_view> recordFields_;
     std::string barFields_;
@@ -184,25 +183,18 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
         barRow(record, lineNumber);
         return;
     }
-    const char delimiter = records_.delimiter().value_or(',');
     int seen = 0;
+    std::uint32_t taken = 0;
+    const auto take = [&](int index, std::string_view field) {
+        seen = index + 1;
+        return slots_.take(taken, index, field);
+    };
+    const char delimiter = records_.delimiter().value_or(',');
     Quoting quoting = Quoting::Sound;
-    if (records_.quoteFree() && record.size() <= UnquotedFields::kMaxLength) {
-        // Most records: short, without a quote; their fields found at once.
-        unquotedFields_.split(record, delimiter, static_cast<std::size_t>(columns_.count));
-        seen = static_cast<int>(unquotedFields_.count());
-        if (seen == columns_.count) slots_.takeAll(unquotedFields_);
+    if (records_.quoteFree()) {
+        forEachUnquotedField(record, delimiter, take);
     } else {
-        std::uint32_t taken = 0;
-        const auto take = [&](int index, std::string_view field) {
-            seen = index + 1;
-            return slots_.take(taken, index, field);
-        };
-        if (records_.quoteFree()) {
-            forEachUnquotedField(record, delimiter, take);
-        } else {
-            quoting = forEachField(record, delimiter, unquoted_, take);
-        }
+        quoting = forEachField(record, delimiter, unquoted_, take);
     }
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));

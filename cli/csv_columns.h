@@ -61,12 +61,6 @@ public:
         }
         return taken < size_;
     }
-    // Every wanted field at once, from `fields[index]`, which must hold
-    // them all.
-    template <typename Fields>
-    void takeAll(const Fields& fields) const {
-        for (std::uint32_t i = 0; i < size_; ++i) *slots_[i].second = fields[static_cast<std::size_t>(slots_[i].first)];
-    }
 
 private:
     std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -104,48 +103,6 @@ inline std::uint64_t bytePositions(std::string_view line, char wanted) {
     }
 #endif
     return bytePositionsByWords(line, wanted);
-}
-
-// Of a line of up to 64 bytes: where its delimiters are, and where a byte
-// up to a blank (space, tab or any other control character) is.
-struct LineBytes {
-    std::uint64_t delimiters = 0;
-    std::uint64_t blanksOrBelow = 0;
-};
-
-inline LineBytes lineBytesByWords(std::string_view line, char delimiter) {
-    LineBytes bytes;
-    bytes.delimiters = bytePositionsByWords(line, delimiter);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        bytes.blanksOrBelow |= std::uint64_t{static_cast<unsigned char>(line[i]) <= ' '} << i;
-    }
-    return bytes;
-}
-
-// The same in one pass, sixteen bytes at a time where the processor
-// compares that many at once.
-inline LineBytes lineBytes(std::string_view line, char delimiter) {
-#if defined(__SSE2__)
-    if (line.size() >= 16) {
-        const __m128i pattern = _mm_set1_epi8(delimiter);
-        const __m128i blank = _mm_set1_epi8(' ');
-        LineBytes bytes;
-        const auto block = [&](std::size_t at) {
-            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-            const auto positions = [at](__m128i flags) {
-                return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(flags))} << at;
-            };
-            bytes.delimiters |= positions(_mm_cmpeq_epi8(chars, pattern));
-            // Unsigned: a byte is at most a blank when the smaller of the two is the byte.
-            bytes.blanksOrBelow |= positions(_mm_cmpeq_epi8(_mm_min_epu8(chars, blank), chars));
-        };
-        std::size_t i = 0;
-        for (; i + 16 <= line.size(); i += 16) block(i);
-        if (i < line.size()) block(line.size() - 16);
-        return bytes;
-    }
-#endif
-    return lineBytesByWords(line, delimiter);
 }
 
 }  // namespace fields_detail
@@ -274,52 +231,5 @@ void forEachUnquotedField(std::string_view line, char delimiter, Visit&& visit) 
         return visit(index, field);
     });
 }
-
-// The fields of a quote-free record of up to 64 bytes, found at once from
-// the positions of its delimiters: the same fields forEachUnquotedField
-// gives, without a call for each. Only the first `wanted` are looked for.
-class UnquotedFields {
-public:
-    static constexpr std::size_t kMaxLength = 64;
-
-    // `wanted` at least 1, `line` at most kMaxLength bytes.
-    void split(std::string_view line, char delimiter, std::size_t wanted) {
-        line_ = line;
-        const fields_detail::LineBytes bytes = fields_detail::lineBytes(line, delimiter);
-        // With no byte up to a blank anywhere, no field has blanks to drop.
-        mayHaveBlanks_ = bytes.blanksOrBelow != 0;
-        std::uint64_t delimiters = bytes.delimiters;
-        std::size_t found = 1;
-        for (; found < wanted && delimiters != 0; ++found) {
-            starts_[found] = static_cast<std::uint8_t>(std::countr_zero(delimiters) + 1);
-            delimiters &= delimiters - 1;
-        }
-        // One past the end of the last field found, as if a delimiter followed it.
-        const int lastEnd = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
-        starts_[found] = static_cast<std::uint8_t>(lastEnd + 1);
-        count_ = found;
-    }
-
-    // The fields found: `wanted`, or all the record has when it has fewer.
-    std::size_t count() const { return count_; }
-
-    // Field `index` (below count()), the blanks around it dropped.
-    std::string_view operator[](std::size_t index) const {
-        const std::size_t start = starts_[index];
-        std::string_view field(line_.data() + start, starts_[index + 1] - 1u - start);
-        const auto mayBeBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-        if (mayHaveBlanks_ && !field.empty() && (mayBeBlank(field.front()) || mayBeBlank(field.back()))) {
-            field = fields_detail::trimmed(field);
-        }
-        return field;
-    }
-
-private:
-    std::string_view line_;
-    // Where each field starts; the one after the last, one past its end.
-    std::array<std::uint8_t, kMaxLength + 2> starts_{};
-    std::size_t count_ = 0;
-    bool mayHaveBlanks_ = false;
-};
 
 }  // namespace kestrune

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,9 +55,8 @@ TEST(CsvFields, SplitsAsRfc4180WithBlanksAround) {
     }
 }
 
-// The lanes for records without a quote (field by field, and all found at
-// once), and the splitter's two ways of finding the delimiters, against
-// the general splitter: at the lengths
+// The lane for records without a quote, and the splitter's two ways of
+// finding the delimiters, against the general splitter: at the lengths
 // where the blocks and words change (16, 64) and past them, and with
 // blanks and control bytes at the fields' edges.
 TEST(CsvFields, QuoteFreeLaneSplitsAsTheGeneralOne) {
@@ -80,22 +78,10 @@ TEST(CsvFields, QuoteFreeLaneSplitsAsTheGeneralOne) {
                 return true;
             });
             EXPECT_EQ(fields, general.fields) << '"' << record << "\" by " << static_cast<int>(delimiter);
-            if (record.size() <= UnquotedFields::kMaxLength) {
-                UnquotedFields atOnce;
-                for (std::size_t wanted = 1; wanted <= fields.size() + 1; ++wanted) {
-                    atOnce.split(record, delimiter, wanted);
-                    ASSERT_EQ(atOnce.count(), std::min(wanted, fields.size())) << record;
-                    for (std::size_t i = 0; i < atOnce.count(); ++i) EXPECT_EQ(atOnce[i], fields[i]) << record;
-                }
-            }
             if (record.size() <= 64) {
                 EXPECT_EQ(fields_detail::bytePositions(record, delimiter),
                           fields_detail::bytePositionsByWords(record, delimiter))
                     << record;
-                const fields_detail::LineBytes byBlocks = fields_detail::lineBytes(record, delimiter);
-                const fields_detail::LineBytes byWords = fields_detail::lineBytesByWords(record, delimiter);
-                EXPECT_EQ(byBlocks.delimiters, byWords.delimiters) << record;
-                EXPECT_EQ(byBlocks.blanksOrBelow, byWords.blanksOrBelow) << record;
             }
         }
     }

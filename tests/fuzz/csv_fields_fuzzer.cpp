@@ -1,10 +1,8 @@
 // The field splitter against a naive one, character by character: the
 // first byte picks the delimiter and whether the splitter is lenient, the
 // rest is the record. Both must agree on every field and on what is wrong
-// with the quotes (and for a record without a quote, the lanes that skip
-// the quote rules must give the same fields); and the quote scan the record reader uses must say a
+// with the quotes; and the quote scan the record reader uses must say a
 // field is left open exactly when the splitter finds one not closed.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -115,26 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return true;
         });
         require(quoteFree == fields, "the quote-free lane gives the same fields");
-        if (line.size() <= UnquotedFields::kMaxLength) {
-            // Found at once, for every count of fields wanted up to one past
-            // those there are.
-            UnquotedFields atOnce;
-            for (std::size_t wanted = 1; wanted <= fields.size() + 1; ++wanted) {
-                atOnce.split(line, delimiter, wanted);
-                require(atOnce.count() == std::min(wanted, fields.size()), "as many fields found at once");
-                for (std::size_t i = 0; i < atOnce.count(); ++i) {
-                    require(atOnce[i] == fields[i], "the same fields found at once");
-                }
-            }
-        }
     }
     if (line.size() <= 64) {
         require(fields_detail::bytePositions(line, delimiter) == fields_detail::bytePositionsByWords(line, delimiter),
                 "the delimiters found by blocks and by words alike");
-        const fields_detail::LineBytes byBlocks = fields_detail::lineBytes(line, delimiter);
-        const fields_detail::LineBytes byWords = fields_detail::lineBytesByWords(line, delimiter);
-        require(byBlocks.delimiters == byWords.delimiters && byBlocks.blanksOrBelow == byWords.blanksOrBelow,
-                "the bytes found by blocks and by words alike");
     }
     if (!lenient) {
         require(scanQuotes(line, delimiter, {}).inQuotes == (quoting == Quoting::NotClosed),
