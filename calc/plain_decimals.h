@@ -53,30 +53,28 @@ constexpr std::uint64_t eightDigits(std::uint64_t digits) {
            32;
 }
 
-// For texts of 1 to 8 characters, all at once. Each byte, its digit bits
-// flipped, is below 10 exactly when it was a digit; adding 0x76 sets the
-// high bit of every other byte (and may carry into the next, but only from
-// a byte that is flagged already, so a carry can add flags but never hide
-// one). A plain decimal has no flag, or one, on its point.
+// For texts of 1 to 8 characters, all at once. The text's bytes, their
+// digit bits flipped, go to the top of a word, so that the zeros below
+// stand for leading zero digits. Each byte is then below 10 exactly when it
+// is a digit (or one of those zeros); adding 0x76 sets the high bit of
+// every other byte (and may carry into the next, but only from a byte that
+// is flagged already, so a carry can add flags but never hide one). A
+// plain decimal has no flag, or one, on its point, where the digits below
+// it move up over it.
 inline bool readShort(std::string_view text, PlainDecimal& decimal) {
     const std::size_t size = text.size();
-    const std::uint64_t word = bytesOf(text.data(), size);
-    const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * size);
-    std::uint64_t values = word ^ (kEachByte * '0');
-    const std::uint64_t notDigits = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80) & used;
-    std::size_t digits = size;
+    std::uint64_t values = (bytesOf(text.data(), size) ^ (kEachByte * '0')) << (64 - 8 * size);
+    const std::uint64_t notDigits = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80);
     int fractionDigits = 0;
     if (notDigits != 0) {
-        if ((notDigits & (notDigits - 1)) != 0) return false;
-        const int point = std::countr_zero(notDigits) / 8;
-        if (text[static_cast<std::size_t>(point)] != '.' || size == 1) return false;
-        // The digits after the point move down over it.
-        const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;
-        values = (values & below) | ((values >> 8) & ~below);
-        digits = size - 1;
-        fractionDigits = static_cast<int>(size) - point - 1;
+        const unsigned pointAt = static_cast<unsigned>(std::countr_zero(notDigits)) - 7;  // the flagged byte's lowest bit
+        const bool onePoint = (notDigits & (notDigits - 1)) == 0 && ((values >> pointAt) & 0xFF) == ('.' ^ '0');
+        if (!onePoint || size == 1) return false;
+        const std::uint64_t below = (std::uint64_t{1} << pointAt) - 1;
+        values = (values & (~below << 8)) | ((values & below) << 8);
+        fractionDigits = 7 - static_cast<int>(pointAt / 8);
     }
-    decimal = {eightDigits(values << (64 - 8 * digits)), fractionDigits};
+    decimal = {eightDigits(values), fractionDigits};
     return true;
 }
 
@@ -110,8 +108,8 @@ inline bool readLong(std::string_view text, PlainDecimal& decimal) {
 inline bool readPlainDecimal(std::string_view text, PlainDecimal& decimal) {
     // More than 20 characters hold more than 19 digits.
     const std::size_t size = text.size();
+    if (std::endian::native == std::endian::little && size - 1 < 8) return plain_decimals_detail::readShort(text, decimal);
     if (size == 0 || size > 20) return false;
-    if (std::endian::native == std::endian::little && size <= 8) return plain_decimals_detail::readShort(text, decimal);
     return plain_decimals_detail::readLong(text, decimal);
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Two texts of at most 16 characters alike, by two words each.
-bool sameShortText(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool sameShortText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a.size() < 8 || a.size() > 16) return a == b;
     std::array<std::uint64_t, 4> words;
@@ -137,7 +137,8 @@ void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
 // read.
 // (Every row passes here: the reports are made apart, so that what is
 // left is small enough to be inlined.)
-inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar) {
+[[gnu::always_inline]] inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time,
+                                                        Bar& bar) {
     if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
         if (!readNewDate(fields.date, lineNumber)) return false;
     }

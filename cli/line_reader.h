@@ -33,6 +33,7 @@ public:
 
 private:
     bool fill();
+    Status nextFromMore(std::string_view& line);
 
     int fd_;
     std::vector<char> buffer_;

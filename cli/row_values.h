@@ -22,7 +22,9 @@ std::optional<double> readPrice(std::string_view text, Price price, std::string&
 // The prices a method needs, into `bar`; false with `reason` set when one
 // cannot be read.
 bool readOtherBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason);
-inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar, std::string& reason) {
+// (Inlined where it is called: every row passes here.)
+[[gnu::always_inline]] inline bool readBarPrices(const RowFields& fields, bool needsOpen, Bar& bar,
+                                                 std::string& reason) {
     // Digits and one point, as almost every price is: read at once.
     if ((!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
         readPlainDecimal(fields.prices[High], bar.high) && readPlainDecimal(fields.prices[Low], bar.low) &&

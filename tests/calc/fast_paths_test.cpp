@@ -103,33 +103,44 @@ TEST(FastPathsTest, RandomValuesWriteAsTheRuleSays) {
 
 // What readPlainDecimal must give: the nearest double of a text of digits
 // with at most one point, when it has 1 to 19 digits forming an integer
-// below 2^53; nothing for any other text.
-std::optional<double> plainDecimalByTheRule(std::string_view text) {
+// below 2^53, and those digits as an integer with the count after the
+// point; nothing for any other text.
+struct PlainByTheRule {
+    double value = 0;
+    PlainDecimal decimal;
+};
+
+std::optional<PlainByTheRule> plainDecimalByTheRule(std::string_view text) {
     std::size_t points = 0, digits = 0;
-    std::uint64_t mantissa = 0;
+    PlainByTheRule plain;
     for (const char c : text) {
         if (c == '.') {
             ++points;
         } else if (c >= '0' && c <= '9') {
-            if (++digits <= 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (++digits <= 19) plain.decimal.mantissa = plain.decimal.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            plain.decimal.decimals += points == 1;
         } else {
             return std::nullopt;
         }
     }
-    if (points > 1 || digits == 0 || digits > 19 || mantissa >= (std::uint64_t{1} << 53)) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (points > 1 || digits == 0 || digits > 19 || plain.decimal.mantissa >= (std::uint64_t{1} << 53)) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), plain.value);
     EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
-    return value;
+    return plain;
 }
 
 void expectPlainDecimalByTheRule(const std::string& text) {
     const std::optional<double> got = readPlainDecimal(text);
-    const std::optional<double> expected = plainDecimalByTheRule(text);
+    const std::optional<PlainByTheRule> expected = plainDecimalByTheRule(text);
     ASSERT_EQ(got.has_value(), expected.has_value()) << '"' << text << '"';
-    if (got) {
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(*expected)) << text;
-    }
+    if (!got) return;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected->value)) << text;
+    PlainDecimal decimal;
+    ASSERT_TRUE(readPlainDecimal(text, decimal)) << text;
+    ASSERT_EQ(decimal.mantissa, expected->decimal.mantissa) << text;
+    ASSERT_EQ(decimal.decimals, expected->decimal.decimals) << text;
 }
 
 TEST(FastPathsTest, PlainDecimalsReadAsTheRuleSays) {
@@ -146,6 +157,22 @@ TEST(FastPathsTest, PlainDecimalsReadAsTheRuleSays) {
         }
         for (const std::string& text : longer) expectPlainDecimalByTheRule(text);
         texts.insert(texts.end(), longer.begin(), longer.end());
+    }
+    // Every text of six to eight characters with its point anywhere or
+    // none, over digits that tell the places apart.
+    for (std::size_t length = 6; length <= 8; ++length) {
+        const std::string digits = std::string("73918246").substr(0, length);
+        expectPlainDecimalByTheRule(digits);
+        for (std::size_t point = 0; point < length; ++point) {
+            std::string text = digits;
+            text[point] = '.';
+            expectPlainDecimalByTheRule(text);
+            for (const char other : {'/', ':', '\xB9', '\xBA', '\0'}) {
+                std::string bad = text;
+                bad[(point + 3) % length] = other;
+                expectPlainDecimalByTheRule(bad);
+            }
+        }
     }
     // Random ones of up to 21 characters, mostly digits.
     std::mt19937_64 random(12378);
