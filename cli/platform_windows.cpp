@@ -10,6 +10,7 @@
 #include <ntsecapi.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -40,6 +41,35 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 bool consoleMode(int fd, DWORD& mode) {
     const HANDLE handle = handleOf(fd);
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// What a descriptor's handle is, asked once: each question is a call to
+// the system (under Wine, a round trip to its server), and reads and
+// writes need the answer every time.
+enum class HandleKind : int { Unknown = 0, Console, Pipe, Other };
+constexpr int kRememberedDescriptors = 16;
+std::array<std::atomic<int>, kRememberedDescriptors> handleKinds{};
+
+HandleKind kindOf(int fd) {
+    const bool remembered = fd >= 0 && fd < kRememberedDescriptors;
+    const std::size_t slot = static_cast<std::size_t>(fd);
+    if (remembered) {
+        if (const int known = handleKinds[slot].load(std::memory_order_relaxed)) return static_cast<HandleKind>(known);
+    }
+    const HANDLE handle = handleOf(fd);
+    DWORD mode = 0;
+    HandleKind kind = HandleKind::Other;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        kind = HandleKind::Console;
+    } else if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE) {
+        kind = HandleKind::Pipe;
+    }
+    if (remembered) handleKinds[slot].store(static_cast<int>(kind), std::memory_order_relaxed);
+    return kind;
+}
+
+void forgetKind(int fd) {
+    if (fd >= 0 && fd < kRememberedDescriptors) handleKinds[static_cast<std::size_t>(fd)].store(0);
 }
 
 std::wstring toWide(std::string_view utf8) {
@@ -214,16 +244,18 @@ int openForReading(std::string_view utf8Path) {
     return fd;
 }
 
-void closeFile(int fd) { _close(fd); }
+void closeFile(int fd) {
+    forgetKind(fd);
+    _close(fd);
+}
 
 ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
     const HANDLE handle = handleOf(fd);
     if (interruptStatus() != 0) return {ReadStatus::Interrupted, 0};
     if (interruptEvent) {
-        DWORD mode = 0;
-        const bool console = consoleMode(fd, mode);
-        if (console || GetFileType(handle) == FILE_TYPE_PIPE) {
-            return waitingReader().read(handle, console, buffer, capacity);
+        const HandleKind kind = kindOf(fd);
+        if (kind == HandleKind::Console || kind == HandleKind::Pipe) {
+            return waitingReader().read(handle, kind == HandleKind::Console, buffer, capacity);
         }
     }
     DWORD got = 0;
@@ -239,8 +271,7 @@ ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     const HANDLE handle = handleOf(fd);
-    DWORD mode = 0;
-    if (size > 0 && size <= INT_MAX && GetConsoleMode(handle, &mode)) {
+    if (size > 0 && size <= INT_MAX && kindOf(fd) == HandleKind::Console) {
         const std::wstring wide = toWide(std::string_view(data, size));
         if (!wide.empty()) return writeConsole(handle, wide);
     }
@@ -281,10 +312,7 @@ const char* lastErrorText() {
     return lastErrorMessage.c_str();
 }
 
-bool isTerminal(int fd) {
-    DWORD mode = 0;
-    return consoleMode(fd, mode);
-}
+bool isTerminal(int fd) { return kindOf(fd) == HandleKind::Console; }
 
 std::optional<int> terminalColumns(int fd) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -367,7 +395,7 @@ bool commitFileBeside(const FileBeside& file) {
     const std::wstring temporaryPath = toWide(file.temporaryPath);
     const bool flushed = FlushFileBuffers(handleOf(file.fd)) != 0;
     if (!flushed) lastError = GetLastError();
-    _close(file.fd);
+    closeFile(file.fd);
     // Unlike rename(), MoveFileExW replaces an existing file only when told to.
     if (flushed &&
         MoveFileExW(temporaryPath.c_str(), toWide(file.finalPath).c_str(),
@@ -380,7 +408,7 @@ bool commitFileBeside(const FileBeside& file) {
 }
 
 void discardFileBeside(const FileBeside& file) {
-    _close(file.fd);
+    closeFile(file.fd);
     DeleteFileW(toWide(file.temporaryPath).c_str());
 }
 
