@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <ntsecapi.h>
 
 #include <algorithm>
 #include <array>
@@ -446,8 +445,8 @@ int openForWriting(std::string_view utf8Path) {
 }  // namespace kestrune::platform
 
 
-// Two pieces of the C runtime, replaced for this program: the linker takes
-// these definitions, and the runtime's own are never pulled in.
+// A piece of the C runtime, replaced for this program: the linker takes
+// this definition, and the runtime's own is never pulled in.
 extern "C" {
 
 // msvcrt.dll under Wine looks for a byte one byte at a time; every record
@@ -469,39 +468,4 @@ void* memchr(const void* memory, int value, std::size_t size) {
     return nullptr;
 }
 
-// The stack protector's guard and its failures. GCC's libssp draws the
-// guard from CryptGenRandom, whose provider loads the window system's
-// libraries with it: a twentieth of a second at every start under Wine, for
-// a program that opens no window. RtlGenRandom gives the same without them.
-void* __stack_chk_guard = nullptr;
-
-[[noreturn]] void __stack_chk_fail() {
-    constexpr char kMessage[] = "kestrune-levels: stack smashing detected: terminated\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
-    std::abort();
-}
-[[noreturn]] void __stack_chk_fail_local() { __stack_chk_fail(); }
-[[noreturn]] void __chk_fail() {
-    constexpr char kMessage[] = "kestrune-levels: buffer overflow detected: terminated\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
-    std::abort();
-}
-
 }  // extern "C"
-
-namespace {
-
-// Unguarded itself: it changes the guard it would be checked against.
-[[gnu::constructor, gnu::no_stack_protector]] void drawStackGuard() {
-    std::uintptr_t guard = 0;
-    if (!RtlGenRandom(&guard, sizeof guard) || guard == 0) {
-        LARGE_INTEGER counter{};
-        QueryPerformanceCounter(&counter);
-        guard = static_cast<std::uintptr_t>(counter.QuadPart) ^ reinterpret_cast<std::uintptr_t>(&counter) ^ 1;
-    }
-    __stack_chk_guard = reinterpret_cast<void*>(guard);
-}
-
-}  // namespace
