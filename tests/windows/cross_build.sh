@@ -10,7 +10,7 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/min
 cmake --build "$build" --parallel "$(nproc)" >"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
 grep -i 'warning' "$build.log" && { echo "FAIL: the cross build has warnings"; exit 1; }
 for program in cli/kestrune-levels.exe window/win32/kestrune.exe tests/form/form_tests.exe \
-    tests/windows/probe/win32_probe.exe; do
+    tests/windows/probe/win32_probe.exe tests/windows/probe/stack_guard_probe.exe; do
     [ -f "$build/$program" ] || { echo "FAIL: the cross build made no $program"; exit 1; }
 done
 file "$build/window/win32/kestrune.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
