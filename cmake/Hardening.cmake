@@ -20,7 +20,9 @@ if(NOT KESTRUNE_SANITIZE)
 endif()
 if(WIN32)
   # The C runtime there has no stack protector nor checked calls of its
-  # own: they come with GCC's libssp, linked in. Windows programs have no
+  # own: they come with GCC's libssp, linked in (every program of ours
+  # takes the guard and the failures from platform/windows instead, and
+  # libssp only for the checked calls). Windows programs have no
   # relocation table to protect; the linker gives them address-space
   # randomisation and data that cannot run instead.
   add_link_options(-fstack-protector-strong LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-entropy-va)
