@@ -191,7 +191,9 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     };
     const char delimiter = records_.delimiter().value_or(',');
     Quoting quoting = Quoting::Sound;
-    if (records_.quoteFree()) {
+    if (records_.blankFree()) {
+        forEachPlainField(record, records_.delimiterPositions(), take);
+    } else if (records_.quoteFree()) {
         forEachUnquotedField(record, delimiter, take);
     } else {
         quoting = forEachField(record, delimiter, unquoted_, take);

@@ -10,6 +10,7 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
     std::string_view line;
     spanned_ = false;
     quoteFree_ = false;
+    blankFree_ = false;
     const LineReader::Status status = lines_.next(line);
     firstLine_ = lines_.lineNumber();
     switch (status) {
@@ -25,8 +26,14 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
         delimiter_ = guessDelimiter(line);
     }
     // Most lines: no quote at all.
-    quoteFree_ = line.size() <= 64 ? fields_detail::bytePositions(line, '"') == 0
-                                   : std::memchr(line.data(), '"', line.size()) == nullptr;
+    if (line.size() <= 64) {
+        const fields_detail::LineBytes bytes = fields_detail::lineBytes(line, *delimiter_);
+        quoteFree_ = bytes.quoteFree;
+        blankFree_ = bytes.blankFree;
+        delimiterPositions_ = bytes.delimiters;
+    } else {
+        quoteFree_ = std::memchr(line.data(), '"', line.size()) == nullptr;
+    }
     if (quoteFree_) return Status::Record;
     if (!scanQuotes(line, *delimiter_, {}).inQuotes) return Status::Record;
     return continueQuoted(line, record);
