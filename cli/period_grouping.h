@@ -119,10 +119,11 @@ private:
     // doubles, or both plain decimals with the same decimals). With equal
     // decimals d, a mantissa's value is the nearest double to m / 10^d,
     // and the rounding keeps the order: m1 < m2 gives value(m1) <=
-    // value(m2). Below 2^50 it even keeps it strict: two values a double
-    // cannot tell apart lie within one unit in the last place of each
-    // other, at most 2^-52 of their size, so less than 2^50 / 10^d * 2^-51
-    // = 1 / (2 * 10^d) apart, while distinct mantissas stand 1 / 10^d apart.
+    // value(m2). Below 2^50 it even keeps it strict: two values rounded to
+    // the same double r lie within one unit in r's last place, at most
+    // 2^-52 r, and r is at most 2^50 / 10^d (give or take its rounding), so
+    // they lie less than 1 / (2 * 10^d) apart, while distinct mantissas
+    // stand 1 / 10^d apart.
     // So the largest mantissa gives the largest value, the smallest the
     // smallest, a strictly larger one a strictly larger value: the period's
     // high (and the row it comes from), low and close are the same as the
