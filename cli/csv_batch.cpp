@@ -157,12 +157,17 @@ void Batch::barRow(std::string_view record, std::uint64_t lineNumber) {
     recordFields_.clear();
     bool taking = true;
     slots_.startRow();
-    const Quoting quoting =
-        forEachField(record, records_.delimiter().value_or(','), unquoted_, [&](int index, std::string_view field) {
-            recordFields_.push_back(field);
-            if (taking) taking = slots_.take(index, field);
-            return true;
-        });
+    const auto take = [&](int index, std::string_view field) {
+        recordFields_.push_back(field);
+        if (taking) taking = slots_.take(index, field);
+        return true;
+    };
+    Quoting quoting = Quoting::Sound;
+    if (records_.blankFree()) {
+        forEachPlainField(record, records_.delimiterPositions(), take);
+    } else {
+        quoting = forEachField(record, records_.delimiter().value_or(','), unquoted_, take);
+    }
     const std::size_t seen = recordFields_.size();
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));
@@ -191,7 +196,9 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     };
     const char delimiter = records_.delimiter().value_or(',');
     Quoting quoting = Quoting::Sound;
-    if (records_.quoteFree()) {
+    if (records_.blankFree()) {
+        forEachPlainField(record, records_.delimiterPositions(), take);
+    } else if (records_.quoteFree()) {
         forEachUnquotedField(record, delimiter, take);
     } else {
         quoting = forEachField(record, delimiter, unquoted_, take);

@@ -105,6 +105,38 @@ inline std::uint64_t bytePositions(std::string_view line, char wanted) {
     return bytePositionsByWords(line, wanted);
 }
 
+// For a line of up to 64 bytes, in one pass: whether it holds no quote;
+// whether it holds no byte at or below the space either (no blank, nor any
+// other control character), so that no field of it needs trimming; and
+// then where its delimiters are, as bytePositions has them.
+struct LineBytes {
+    bool quoteFree = false;
+    bool blankFree = false;
+    std::uint64_t delimiters = 0;
+};
+inline LineBytes lineBytes(std::string_view line, char delimiter) {
+#if defined(__SSE2__)
+    if (line.size() >= 16) {
+        const __m128i quote = _mm_set1_epi8('"'), space = _mm_set1_epi8(' '), wanted = _mm_set1_epi8(delimiter);
+        __m128i quotes = _mm_setzero_si128(), blanks = _mm_setzero_si128();
+        std::uint64_t delimiters = 0;
+        const auto scan = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            quotes = _mm_or_si128(quotes, _mm_cmpeq_epi8(block, quote));
+            blanks = _mm_or_si128(blanks, _mm_cmpeq_epi8(_mm_min_epu8(block, space), block));  // block <= ' '
+            delimiters |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))}
+                          << at;
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= line.size(); i += 16) scan(i);
+        if (i < line.size()) scan(line.size() - 16);
+        const bool quoteFree = _mm_movemask_epi8(quotes) == 0;
+        return {quoteFree, quoteFree && _mm_movemask_epi8(blanks) == 0, delimiters};
+    }
+#endif
+    return {bytePositions(line, '"') == 0, false, 0};
+}
+
 }  // namespace fields_detail
 
 inline bool isBlankLine(std::string_view line) {
@@ -167,19 +199,25 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
 
 // Calls `visitField(index, start, end)` for each stretch of `line` between
 // delimiters until it returns false.
+// The same for a line of up to 64 bytes whose delimiters are at the set
+// bits of `delimiters`.
+template <typename VisitField>
+void splitAtPositions(std::string_view line, std::uint64_t delimiters, VisitField&& visitField) {
+    for (int index = 0, start = 0;; ++index) {
+        const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
+        if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) || delimiters == 0) {
+            return;
+        }
+        delimiters &= delimiters - 1;
+        start = end + 1;
+    }
+}
+
 template <typename VisitField>
 void splitAtDelimiters(std::string_view line, char delimiter, VisitField&& visitField) {
     if (line.size() <= 64) {
-        std::uint64_t delimiters = bytePositions(line, delimiter);
-        for (int index = 0, start = 0;; ++index) {
-            const int end = delimiters != 0 ? std::countr_zero(delimiters) : static_cast<int>(line.size());
-            if (!visitField(index, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) ||
-                delimiters == 0) {
-                return;
-            }
-            delimiters &= delimiters - 1;
-            start = end + 1;
-        }
+        splitAtPositions(line, bytePositions(line, delimiter), visitField);
+        return;
     }
     for (std::size_t index = 0, start = 0;; ++index) {
         const std::size_t found = line.find(delimiter, start);
@@ -214,6 +252,16 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
     if (!quotedFrom) return Quoting::Sound;
     return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
                               quotedFrom->second, lenient);
+}
+
+// forEachField for a record of up to 64 bytes that holds no quote, and no
+// blank or other control character, with its delimiters where lineBytes
+// found them: the text between the delimiters.
+template <typename Visit>
+void forEachPlainField(std::string_view line, std::uint64_t delimiters, Visit&& visit) {
+    fields_detail::splitAtPositions(line, delimiters, [&](int index, std::size_t start, std::size_t end) {
+        return visit(index, std::string_view(line.data() + start, end - start));
+    });
 }
 
 // forEachField for a record that holds no quote at all, as most do: the

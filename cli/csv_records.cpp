@@ -7,10 +7,12 @@
 namespace kestrune {
 
 RecordReader::Status RecordReader::next(std::string_view& record) {
-    std::string_view line;
     spanned_ = false;
     quoteFree_ = false;
-    const LineReader::Status status = lines_.next(line);
+    blankFree_ = false;
+    // Straight into `record`: a line read into a view of its own here was
+    // copied over in one wide load of what had just been stored in halves.
+    const LineReader::Status status = lines_.next(record);
     firstLine_ = lines_.lineNumber();
     switch (status) {
         case LineReader::Status::Line: break;
@@ -19,17 +21,22 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
         case LineReader::Status::Error: return Status::Error;
         case LineReader::Status::Interrupted: return Status::Interrupted;
     }
-    record = line;
     if (!delimiter_) {
-        if (isBlankLine(line)) return Status::Record;
-        delimiter_ = guessDelimiter(line);
+        if (isBlankLine(record)) return Status::Record;
+        delimiter_ = guessDelimiter(record);
     }
     // Most lines: no quote at all.
-    quoteFree_ = line.size() <= 64 ? fields_detail::bytePositions(line, '"') == 0
-                                   : std::memchr(line.data(), '"', line.size()) == nullptr;
+    if (record.size() <= 64) {
+        const fields_detail::LineBytes bytes = fields_detail::lineBytes(record, *delimiter_);
+        quoteFree_ = bytes.quoteFree;
+        blankFree_ = bytes.blankFree;
+        delimiterPositions_ = bytes.delimiters;
+    } else {
+        quoteFree_ = std::memchr(record.data(), '"', record.size()) == nullptr;
+    }
     if (quoteFree_) return Status::Record;
-    if (!scanQuotes(line, *delimiter_, {}).inQuotes) return Status::Record;
-    return continueQuoted(line, record);
+    if (!scanQuotes(record, *delimiter_, {}).inQuotes) return Status::Record;
+    return continueQuoted(record, record);
 }
 
 // The lines after one that ends inside a quoted field, up to the line

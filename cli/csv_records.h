@@ -30,6 +30,11 @@ public:
     bool spannedLines() const { return spanned_; }
     // Whether the last record holds no quote at all.
     bool quoteFree() const { return quoteFree_; }
+    // Whether it holds no blank or other control character either (known
+    // for short records only; false for the others).
+    bool blankFree() const { return blankFree_; }
+    // Then, bit i set where the record's byte i is the delimiter.
+    std::uint64_t delimiterPositions() const { return delimiterPositions_; }
     std::uint64_t bytesConsumed() const { return lines_.bytesConsumed(); }
 
 private:
@@ -42,6 +47,8 @@ private:
     std::uint64_t firstLine_ = 0;
     bool spanned_ = false;
     bool quoteFree_ = false;
+    bool blankFree_ = false;
+    std::uint64_t delimiterPositions_ = 0;
 };
 
 }  // namespace kestrune

@@ -23,6 +23,26 @@ constexpr std::int64_t kSecondsPerDay = 86400;
     return words[0] == words[2] && words[1] == words[3];
 }
 
+// readBarPrices for rows grouped into periods: a high, low and close
+// written alike (PlainPrices) are kept in `plain` rather than made doubles
+// in `bar`, since most of them end up neither the period's high nor its
+// low nor its close.
+[[gnu::always_inline]] inline bool readPeriodPrices(const RowFields& fields, bool needsOpen, Bar& bar,
+                                                    PlainPrices& plain, std::string& reason) {
+    PlainDecimal high, low, close;
+    if ((!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
+        readPlainDecimal(fields.prices[High], high) && readPlainDecimal(fields.prices[Low], low) &&
+        readPlainDecimal(fields.prices[Close], close)) {
+        plain = PlainPrices::ofAlike(high, low, close);
+        if (plain.decimals >= 0) return true;
+        bar.high = valueOf(high);
+        bar.low = valueOf(low);
+        bar.close = valueOf(close);
+        return true;
+    }
+    return readOtherBarPrices(fields, needsOpen, bar, reason);
+}
+
 std::string_view directionWords(Direction direction) {
     return direction == Direction::OldestFirst ? "oldest first" : "newest first";
 }
@@ -74,9 +94,14 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         }
         return;
     }
+    // Read straight into the row handed on, rather than copied into it: a
+    // copy would load whole words of what was just stored in halves.
     RowTime time;
-    Bar bar;
-    if (!readTimed(fields, lineNumber, time, bar)) {
+    DatedRow row;
+    row.date = fields.date;
+    row.time = fields.time;
+    row.lineNumber = lineNumber;
+    if (!readTimed(fields, lineNumber, time, row.bar, row.plain)) {
         if (judged_) {
             gap();
         } else {
@@ -85,18 +110,19 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         return;
     }
     if (judged_) {
-        inOrder(time, bar, fields.date, fields.time, lineNumber);
+        inOrder(time, row);
         return;
     }
-    hold(timedRow(time, bar, fields, lineNumber));
+    hold(timedRow(time, row.bar, row.plain, fields, lineNumber));
 }
 
 // A row held while the order is judged.
-LevelRows::TimedRow LevelRows::timedRow(const RowTime& time, const Bar& bar, const RowFields& fields,
-                                        std::uint64_t lineNumber) {
+LevelRows::TimedRow LevelRows::timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain,
+                                        const RowFields& fields, std::uint64_t lineNumber) {
     TimedRow row;
     row.when = time;
     row.bar = bar;
+    row.plain = plain;
     row.lineNumber = lineNumber;
     row.date.assign(fields.date);
     row.time.assign(fields.time);
@@ -106,16 +132,19 @@ LevelRows::TimedRow LevelRows::timedRow(const RowTime& time, const Bar& bar, con
 void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber) {
     if (refused_) return;
     RowTime time;
-    Bar bar;
-    if (!readTimed(fields, lineNumber, time, bar)) {
+    DatedRow dated;
+    dated.date = fields.date;
+    dated.time = fields.time;
+    dated.lineNumber = lineNumber;
+    if (!readTimed(fields, lineNumber, time, dated.bar, dated.plain)) {
         if (!judged_) holdGap(lineNumber);
         return;
     }
     if (judged_) {
-        inOrder(time, bar, fields.date, fields.time, lineNumber, barFields);
+        inOrder(time, dated, barFields);
         return;
     }
-    TimedRow row = timedRow(time, bar, fields, lineNumber);
+    TimedRow row = timedRow(time, dated.bar, dated.plain, fields, lineNumber);
     row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);
@@ -138,7 +167,7 @@ void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
 // (Every row passes here: the reports are made apart, so that what is
 // left is small enough to be inlined.)
 [[gnu::always_inline]] inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time,
-                                                        Bar& bar) {
+                                                        Bar& bar, PlainPrices& plain) {
     if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
         if (!readNewDate(fields.date, lineNumber)) return false;
     }
@@ -155,7 +184,9 @@ void LevelRows::badRecord(std::uint64_t lineNumber, std::string_view reason) {
         badTime(fields, lineNumber);
         return false;
     }
-    if (!readBarPrices(fields, needsOpen_, bar, reason_)) {
+    const bool read = periods_ ? readPeriodPrices(fields, needsOpen_, bar, plain, reason_)
+                               : readBarPrices(fields, needsOpen_, bar, reason_);
+    if (!read) {
         bad(lineNumber, reason_);
         return false;
     }
@@ -250,42 +281,46 @@ void LevelRows::judge() {
         if (row.gap) {
             gap();
         } else {
-            inOrder(row.when, row.bar, row.date.view(), row.time.view(), row.lineNumber,
-                    std::string_view(heldFields).substr(row.fieldsBegin, row.fieldsSize));
+            DatedRow dated{.bar = row.bar,
+                           .plain = row.plain,
+                           .date = row.date.view(),
+                           .time = row.time.view(),
+                           .lineNumber = row.lineNumber};
+            inOrder(row.when, dated, std::string_view(heldFields).substr(row.fieldsBegin, row.fieldsSize));
         }
     }
 }
 
-inline void LevelRows::inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                               std::uint64_t lineNumber, std::string_view barFields) {
+inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_view barFields) {
     if (lastTaken_) {
         const RowTime& last = *lastTaken_;
         if (orderKey(time) != orderKey(last)) {
             const Direction step = orderKey(time) > orderKey(last) ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != days_) {
-                outOfOrder(true, time.day != last.day, date, timeText, lineNumber);
+                outOfOrder(true, time.day != last.day, row.date, row.time, row.lineNumber);
                 return;
             }
         } else if (time.moment != last.moment) {
             const Direction step = time.moment > last.moment ? Direction::OldestFirst : Direction::NewestFirst;
             if (step != withinDays_) {
-                outOfOrder(false, false, date, timeText, lineNumber);
+                outOfOrder(false, false, row.date, row.time, row.lineNumber);
                 return;
             }
         }
     }
     lastTaken_ = time;
+    row.session = time.session;
+    row.moment = time.moment;
     if (everyBar_) {
-        barInOrder(time, bar, date, timeText, lineNumber, barFields);
+        barInOrder(time, row, barFields);
         return;
     }
     if (grouping_) {
-        grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
-                        .lineNumber = lineNumber});
+        grouping_->add(row);
         ++rowsGrouped_;
         return;
     }
-    woodieRow(lineNumber, date, timeText, bar);
+    woodieRow(row.lineNumber, row.date, row.time, row.bar);
 }
 
 // A row against the history's order: from one session to another (named
@@ -304,13 +339,12 @@ void LevelRows::outOfOrder(bool acrossSessions, bool otherDay, std::string_view 
 
 // A bar of the history, oldest first: on the first of a period, the
 // levels of the period before come into force.
-void LevelRows::barInOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                           std::uint64_t lineNumber, std::string_view barFields) {
+void LevelRows::barInOrder(const RowTime& time, const DatedRow& row, std::string_view barFields) {
+    const std::uint64_t lineNumber = row.lineNumber;
     const std::uint64_t periodsBefore = grouping_->periodsBegun();
-    grouping_->add({.session = time.session, .moment = time.moment, .bar = bar, .date = date, .time = timeText,
-                    .lineNumber = lineNumber});
+    grouping_->add(row);
     ++rowsGrouped_;
-    if (grouping_->periodsBegun() != periodsBefore) levelsFromPeriodBefore(time, bar);
+    if (grouping_->periodsBegun() != periodsBefore) levelsFromPeriodBefore(time, row.bar);
     switch (output_.writeBarRow(barFields, levelsInForce_)) {
         case CsvOutput::Row::Written: ++rowsWritten_; break;
         case CsvOutput::Row::TooLarge:

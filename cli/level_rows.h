@@ -66,6 +66,7 @@ private:
     struct TimedRow {
         RowTime when;
         Bar bar;
+        PlainPrices plain;  // with periods, as DatedRow has it
         ShortText<kMaxDateTextLength> date;
         ShortText<kMaxTimeTextLength> time;
         std::uint64_t lineNumber = 0;
@@ -80,19 +81,20 @@ private:
     };
 
     void bad(std::uint64_t lineNumber, std::string_view reason);
-    bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar);
+    bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
     void badTime(const RowFields& fields, std::uint64_t lineNumber);
     void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                     std::uint64_t lineNumber);
-    static TimedRow timedRow(const RowTime& time, const Bar& bar, const RowFields& fields, std::uint64_t lineNumber);
+    static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
+                             std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
     void judge();
-    void inOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                 std::uint64_t lineNumber, std::string_view barFields = {});
-    void barInOrder(const RowTime& time, const Bar& bar, std::string_view date, std::string_view timeText,
-                    std::uint64_t lineNumber, std::string_view barFields);
+    // `row` with its prices, texts and line number; its session and moment
+    // are set from `time` here.
+    void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {});
+    void barInOrder(const RowTime& time, const DatedRow& row, std::string_view barFields);
     void levelsFromPeriodBefore(const RowTime& time, const Bar& bar);
     void gap();
     void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);

@@ -36,23 +36,6 @@ bool LineReader::fill() {
     return false;
 }
 
-LineReader::Status LineReader::next(std::string_view& line) {
-    // Most lines: whole in the buffer, after the first.
-    if (!atStart_) {
-        const char* const base = buffer_.data();
-        if (const void* newline = std::memchr(base + begin_, '\n', end_ - begin_)) {
-            const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
-            endedWithCr_ = stop > begin_ && base[stop - 1] == '\r';
-            line = std::string_view(base + begin_, stop - begin_ - endedWithCr_);
-            consumed_ += stop + 1 - begin_;
-            begin_ = stop + 1;
-            ++lineNumber_;
-            return Status::Line;
-        }
-    }
-    return nextFromMore(line);
-}
-
 // The first line, a line that goes on past the buffer's end, and the end.
 LineReader::Status LineReader::nextFromMore(std::string_view& line) {
     bool skipping = false;

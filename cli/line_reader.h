@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,23 @@ public:
     enum class Status { Line, TooLong, End, Error, Interrupted };
     // The next line without its line end; valid until the next call. A line
     // longer than the buffer is skipped whole and reported as TooLong.
-    Status next(std::string_view& line);
+    // (Inline: the line comes back in registers, for the record reader.)
+    Status next(std::string_view& line) {
+        // Most lines: whole in the buffer, after the first.
+        if (!atStart_) {
+            const char* const base = buffer_.data();
+            if (const void* newline = std::memchr(base + begin_, '\n', end_ - begin_)) {
+                const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
+                endedWithCr_ = stop > begin_ && base[stop - 1] == '\r';
+                line = std::string_view(base + begin_, stop - begin_ - endedWithCr_);
+                consumed_ += stop + 1 - begin_;
+                begin_ = stop + 1;
+                ++lineNumber_;
+                return Status::Line;
+            }
+        }
+        return nextFromMore(line);
+    }
 
     std::uint64_t lineNumber() const { return lineNumber_; }
     // Whether the last line returned ended in CR LF rather than LF alone.

@@ -2,6 +2,16 @@
 
 namespace kestrune {
 
+namespace {
+
+void putValues(const PlainPrices& plain, Bar& bar) {
+    bar.high = valueOf({plain.high, plain.decimals});
+    bar.low = valueOf({plain.low, plain.decimals});
+    bar.close = valueOf({plain.close, plain.decimals});
+}
+
+}  // namespace
+
 void PeriodGrouping::addOther(const DatedRow& row) {
     if (!open_) {
         start(row, periodKey(period_, row.session));
@@ -15,8 +25,28 @@ void PeriodGrouping::addOther(const DatedRow& row) {
             start(row, key);
             return;
         }
+        if (inReadingOrder_ && row.plain.decimals == plain_.decimals) {
+            // The next day of a longer period.
+            widenAndClose(row);
+            current_.lastSession = row.session;
+            return;
+        }
     }
-    extend(row);
+    toValues();
+    if (row.plain.decimals < 0) {
+        extend(row);
+        return;
+    }
+    DatedRow withValues = row;
+    putValues(row.plain, withValues.bar);
+    withValues.plain.decimals = -1;
+    extend(withValues);
+}
+
+void PeriodGrouping::toValues() {
+    if (plain_.decimals < 0) return;
+    putValues(plain_, current_.bar);
+    plain_.decimals = -1;
 }
 
 void PeriodGrouping::start(const DatedRow& row, std::int32_t key) {
@@ -25,6 +55,7 @@ void PeriodGrouping::start(const DatedRow& row, std::int32_t key) {
     key_ = key;
     lastSession_ = row.session;
     current_.bar = row.bar;
+    plain_ = row.plain;
     current_.highLine = row.lineNumber;
     current_.firstSession = current_.lastSession = row.session;
     current_.closeMoment = row.moment;
@@ -56,6 +87,7 @@ void PeriodGrouping::extend(const DatedRow& row) {
 }
 
 void PeriodGrouping::closePeriod() {
+    toValues();
     if (days_ == Direction::NewestFirst) {
         held_.push_back(current_);
         return;
@@ -67,6 +99,7 @@ void PeriodGrouping::closePeriod() {
 void PeriodGrouping::finish() {
     if (!open_) return;
     open_ = false;
+    toValues();
     if (days_ == Direction::OldestFirst) {
         if (waiting_) sink_(*waiting_, current_.bar.open);
         waiting_.reset();

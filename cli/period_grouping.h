@@ -18,6 +18,7 @@
 #include "bar_dates.h"
 #include "periods.h"
 #include "pivot_methods.h"
+#include "plain_decimals.h"
 
 namespace kestrune {
 
@@ -38,10 +39,28 @@ private:
 
 enum class Direction { OldestFirst, NewestFirst };
 
+// A bar's high, low and close as the plain decimals they were written
+// as, all three with the same number of decimals and each mantissa below
+// 2^50; decimals -1 where they are not.
+struct PlainPrices {
+    std::uint64_t high = 0, low = 0, close = 0;
+    int decimals = -1;
+
+    static constexpr int kMantissaBits = 50;
+    // The three, or decimals -1 where they are not written alike.
+    static PlainPrices ofAlike(PlainDecimal high, PlainDecimal low, PlainDecimal close) {
+        const bool alike = high.decimals == low.decimals && high.decimals == close.decimals &&
+                           ((high.mantissa | low.mantissa | close.mantissa) >> kMantissaBits) == 0;
+        return alike ? PlainPrices{high.mantissa, low.mantissa, close.mantissa, high.decimals} : PlainPrices{};
+    }
+};
+
 struct DatedRow {
     DayNumber session = 0;  // the day the row counts toward
     std::int64_t moment = 0;  // seconds since 1970-01-01 00:00, by its date and time
+    // With `plain` set, the bar's high, low and close are those, not in `bar`.
     Bar bar;
+    PlainPrices plain;
     std::string_view date, time;  // as written
     std::uint64_t lineNumber = 0;
 };
@@ -72,11 +91,10 @@ public:
           sink_(std::move(sink)) {}
 
     void add(const DatedRow& row) {
-        if (open_ && row.session == lastSession_ && inReadingOrder_) {
-            // Most rows: one more of the same day, in order.
-            widen(row);
-            current_.bar.close = row.bar.close;
-            current_.closeMoment = row.moment;
+        if (open_ && row.session == lastSession_ && inReadingOrder_ && row.plain.decimals == plain_.decimals) {
+            // Most rows: one more of the same day, in order, written like
+            // the rows before.
+            widenAndClose(row);
             return;
         }
         addOther(row);
@@ -97,6 +115,35 @@ private:
         current_.bar.high = std::max(current_.bar.high, row.bar.high);
         current_.bar.low = std::min(current_.bar.low, row.bar.low);
     }
+    // A row in reading order, its prices held as the period's are (both in
+    // doubles, or both plain decimals with the same decimals). With equal
+    // decimals d, a mantissa's value is the nearest double to m / 10^d,
+    // and the rounding keeps the order: m1 < m2 gives value(m1) <=
+    // value(m2). Below 2^50 it even keeps it strict: two values rounded to
+    // the same double r lie within one unit in r's last place, at most
+    // 2^-52 r, and r is at most 2^50 / 10^d (give or take its rounding), so
+    // they lie less than 1 / (2 * 10^d) apart, while distinct mantissas
+    // stand 1 / 10^d apart.
+    // So the largest mantissa gives the largest value, the smallest the
+    // smallest, a strictly larger one a strictly larger value: the period's
+    // high (and the row it comes from), low and close are the same as the
+    // rows' values would give, each made a double only once, at the end.
+    void widenAndClose(const DatedRow& row) {
+        if (plain_.decimals >= 0) {
+            if (row.plain.high > plain_.high) {
+                current_.highLine = row.lineNumber;
+                plain_.high = row.plain.high;
+            }
+            plain_.low = std::min(plain_.low, row.plain.low);
+            plain_.close = row.plain.close;
+        } else {
+            widen(row);
+            current_.bar.close = row.bar.close;
+        }
+        current_.closeMoment = row.moment;
+    }
+    // The period's high, low and close in its bar, from here on.
+    void toValues();
     void start(const DatedRow& row, std::int32_t key);
     void extend(const DatedRow& row);
     void takeAsOpen(const DatedRow& row);
@@ -111,6 +158,8 @@ private:
     std::int32_t key_ = 0;
     DayNumber lastSession_ = 0;
     PeriodBar current_;
+    // While set, the period's high, low and close, not in current_.bar.
+    PlainPrices plain_;
     std::uint64_t periodsBegun_ = 0;
     // Oldest first: the period before, until this one's open is known.
     std::optional<PeriodBar> waiting_;

@@ -1,5 +1,6 @@
 #include "csv_fields.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,16 +56,22 @@ TEST(CsvFields, SplitsAsRfc4180WithBlanksAround) {
     }
 }
 
-// The lane for records without a quote, and the splitter's two ways of
-// finding the delimiters, against the general splitter: at the lengths
-// where the blocks and words change (16, 64) and past them, and with
-// blanks and control bytes at the fields' edges.
+// The lanes for records without a quote (and without blanks), and the
+// splitter's ways of finding the delimiters, against the general splitter:
+// at the lengths where the blocks and words change (16, 64) and past them,
+// and with blanks and control bytes at the fields' edges.
 TEST(CsvFields, QuoteFreeLaneSplitsAsTheGeneralOne) {
     std::vector<std::string> records = {"", ",", "a", " a\t, b ,,\x01" "c\x01, \t", "\x7f\x80,\xff ,\x1f"};
     for (const std::size_t length : {7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100}) {
         std::string record;
         for (std::size_t i = 0; i < length; ++i) record += "1.2, ;\t"[i % 7];
         records.push_back(record);
+        // Without blanks, and with one only at the end (the last block,
+        // which overlaps the one before).
+        std::string plain;
+        for (std::size_t i = 0; i < length; ++i) plain += "1.2,;\x80\xff"[i % 7];
+        records.push_back(plain);
+        records.push_back(plain.substr(1) + "\x1f");
         records.push_back(std::string(length, ','));
         records.push_back(" " + record.substr(1));
     }
@@ -82,9 +89,25 @@ TEST(CsvFields, QuoteFreeLaneSplitsAsTheGeneralOne) {
                 EXPECT_EQ(fields_detail::bytePositions(record, delimiter),
                           fields_detail::bytePositionsByWords(record, delimiter))
                     << record;
+                const fields_detail::LineBytes bytes = fields_detail::lineBytes(record, delimiter);
+                const bool blankFree =
+                    record.size() >= 16 && record.find('"') == std::string::npos &&
+                    std::all_of(record.begin(), record.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+                EXPECT_EQ(bytes.blankFree, blankFree) << record;
+                if (!bytes.blankFree) continue;
+                std::vector<std::string> plain;
+                forEachPlainField(record, bytes.delimiters, [&](int, std::string_view field) {
+                    plain.emplace_back(field);
+                    return true;
+                });
+                EXPECT_EQ(plain, general.fields) << record;
             }
         }
     }
+    // A quote: neither lane, blanks or not.
+    const fields_detail::LineBytes quoted = fields_detail::lineBytes("\"1.2\",\"3\",4567890123", ',');
+    EXPECT_FALSE(quoted.quoteFree);
+    EXPECT_FALSE(quoted.blankFree);
 }
 
 TEST(CsvFields, LenientTakesAFieldWithTextAfterItsQuoteAsWritten) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,8 +37,8 @@ std::vector<Emitted> grouped(Period period, const std::vector<Row>& rows, Direct
     std::uint64_t line = 0;
     for (const Row& row : rows) {
         ++line;
-        grouping.add({.session = row.session, .moment = row.moment, .bar = row.bar, .date = row.date, .time = row.time,
-                      .lineNumber = line});
+        grouping.add({.session = row.session, .moment = row.moment, .bar = row.bar, .plain = {}, .date = row.date,
+                      .time = row.time, .lineNumber = line});
     }
     grouping.finish();
     return out;
@@ -126,6 +127,107 @@ TEST(PeriodGrouping, FirstRowOfAPeriodGivesItsLineNumber) {
     ASSERT_EQ(backward.size(), 3u);
     EXPECT_EQ(backward[0].lineNumber, 9u);  // the oldest day's first row is read last
     EXPECT_EQ(backward[2].lineNumber, 3u);
+}
+
+// Prices kept as plain decimals while a period's rows are written alike
+// give the periods their values would: rows as texts, each handed on as
+// plain decimals where they are alike, against the same rows as values.
+struct PriceRow {
+    DayNumber session;
+    std::int64_t moment;
+    std::string_view high, low, close;
+    bool asValues = false;  // as a row whose prices are not plain decimals is
+};
+
+struct Grouped {
+    DayNumber firstSession, lastSession;
+    Bar bar;
+    std::uint64_t lineNumber, highLine;
+    std::optional<double> nextOpen;
+};
+
+std::vector<Grouped> groupedPrices(Period period, const std::vector<PriceRow>& rows, Direction days,
+                                   Direction withinDays, bool plainWhereAlike) {
+    std::vector<Grouped> out;
+    PeriodGrouping grouping(period, days, withinDays, [&](const PeriodBar& p, std::optional<double> nextOpen) {
+        out.push_back({p.firstSession, p.lastSession, p.bar, p.lineNumber, p.highLine, nextOpen});
+    });
+    std::uint64_t line = 0;
+    for (const PriceRow& row : rows) {
+        PlainDecimal high, low, close;
+        EXPECT_TRUE(readPlainDecimal(row.high, high) && readPlainDecimal(row.low, low) &&
+                    readPlainDecimal(row.close, close));
+        DatedRow dated{.session = row.session,
+                       .moment = row.moment,
+                       .bar = {static_cast<double>(line), valueOf(high), valueOf(low), valueOf(close)},
+                       .plain = {},
+                       .date = "d",
+                       .time = "t",
+                       .lineNumber = ++line};
+        if (plainWhereAlike && !row.asValues) {
+            dated.plain = PlainPrices::ofAlike(high, low, close);
+            // Left out of the bar, so that a read of them shows.
+            if (dated.plain.decimals >= 0) dated.bar.high = dated.bar.low = dated.bar.close = std::nan("");
+        }
+        grouping.add(dated);
+    }
+    grouping.finish();
+    return out;
+}
+
+TEST(PeriodGrouping, PlainPricesGiveThePeriodsTheirValuesWould) {
+    const DayNumber d = dayNumberOf({2024, 1, 3});  // a Wednesday
+    const std::int64_t t = std::int64_t{d} * 86400;
+    const std::vector<std::pair<const char*, std::vector<PriceRow>>> cases = {
+        {"alike all through",
+         {{d, t, "1.10010", "1.09990", "1.10000"}, {d, t + 60, "1.10050", "1.09900", "1.10020"},
+          {d, t + 120, "1.10030", "1.09950", "1.10010"}, {d + 1, t + 86400, "1.20000", "1.19000", "1.19500"}}},
+        {"ties on the high and the low",
+         {{d, t, "1.10050", "1.09900", "1.10000"}, {d, t + 60, "1.10050", "1.09900", "1.10050"},
+          {d, t + 120, "1.10050", "1.09900", "1.09900"}}},
+        {"mixed decimals in one row",
+         {{d, t, "1.1001", "1.09990", "1.10000"}, {d, t + 60, "1.10050", "1.09900", "1.10020"}}},
+        {"decimals change from one row to the next",
+         {{d, t, "1.10010", "1.09990", "1.10000"}, {d, t + 60, "1.1005", "1.0990", "1.1002"},
+          {d, t + 120, "1.10070", "1.09800", "1.10010"}, {d + 1, t + 86400, "1.2", "1.1", "1.15"},
+          {d + 1, t + 86460, "1.25", "1.05", "1.2"}}},
+        {"a row not plain in the middle of a day",
+         {{d, t, "1.10010", "1.09990", "1.10000"}, {d, t + 60, "1.10090", "1.09000", "1.10020", true},
+          {d, t + 120, "1.10030", "1.09950", "1.10010"}, {d + 1, t + 86400, "1.20000", "1.19000", "1.19500"}}},
+        {"the same value written two ways",
+         {{d, t, "1.10050", "1.09900", "1.10000"}, {d, t + 60, "1.1005", "1.0990", "1.1000"},
+          {d, t + 120, "01.10050", "1.09900", "1.10000"}}},
+        {"mantissas at 2^50 and one below",
+         {{d, t, "1125899906842623", "1125899906842620", "1125899906842621"},
+          {d, t + 60, "1125899906842624", "1125899906842619", "1125899906842622"},
+          {d, t + 120, "112589990684262.3", "112589990684262.0", "112589990684262.1"}}},
+        {"days of a week, alike and not",
+         {{d, t, "1.10010", "1.09990", "1.10000"}, {d + 1, t + 86400, "1.10050", "1.09900", "1.10020"},
+          {d + 1, t + 86460, "1.1007", "1.0980", "1.1001"}, {d + 2, t + 2 * 86400, "1.10030", "1.09950", "1.10010"},
+          {d + 4, t + 4 * 86400, "1.30000", "1.00000", "1.10000"}}},
+    };
+    for (const auto& [what, rows] : cases) {
+        const std::vector<PriceRow> reversed(rows.rbegin(), rows.rend());
+        for (const Period period : {Period::Day, Period::Week}) {
+            for (const auto& [order, days] :
+                 {std::pair{&rows, Direction::OldestFirst}, std::pair{&reversed, Direction::NewestFirst}}) {
+                const std::vector<Grouped> plain = groupedPrices(period, *order, days, days, true);
+                const std::vector<Grouped> values = groupedPrices(period, *order, days, days, false);
+                ASSERT_EQ(plain.size(), values.size()) << what;
+                for (std::size_t i = 0; i < plain.size(); ++i) {
+                    EXPECT_EQ(plain[i].bar.open, values[i].bar.open) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].bar.high, values[i].bar.high) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].bar.low, values[i].bar.low) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].bar.close, values[i].bar.close) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].highLine, values[i].highLine) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].lineNumber, values[i].lineNumber) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].firstSession, values[i].firstSession) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].lastSession, values[i].lastSession) << what << ' ' << i;
+                    EXPECT_EQ(plain[i].nextOpen, values[i].nextOpen) << what << ' ' << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(PeriodGrouping, NothingInNothingOut) { EXPECT_TRUE(grouped(Period::Month, {}).empty()); }

@@ -1,13 +1,16 @@
 // Any bytes as the date, time and header texts of a price history, and as
 // a run of rows to group: no crash, no sanitizer report, every date read
-// writes back in each form to the same day, and periods come out in order.
+// writes back in each form to the same day, and periods come out in order,
+// the same from prices kept as plain decimals as from their values.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bar_dates.h"
 #include "column_names.h"
@@ -65,31 +68,68 @@ void checkTime(std::string_view text) {
     if (s == 0) require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m)) == seconds, "HH:MM reads back");
 }
 
-// Rows of three bytes in the history's order: a step of the day (0 to 3),
-// a high and a low.
-void checkGrouping(std::string_view bytes, Period period, Direction direction) {
+// Rows of three bytes in the history's order: a step of the day (0 to 3)
+// with the prices' decimals (0 to 2, the close's sometimes one more), a
+// high and a low. Given as plain decimals where they are written alike,
+// or else as values: the periods that come out.
+struct Grouped {
+    Bar bar;
+    std::uint64_t lineNumber, highLine;
+    DayNumber firstSession, lastSession;
+    std::optional<double> nextOpen;
+};
+
+std::vector<Grouped> checkGrouping(std::string_view bytes, Period period, Direction direction, bool plainWhereAlike) {
     std::optional<std::int32_t> lastKey;
-    std::size_t periods = 0, taken = 0;
-    PeriodGrouping grouping(period, direction, direction, [&](const PeriodBar& bar, std::optional<double>) {
+    std::size_t taken = 0;
+    std::vector<Grouped> periods;
+    PeriodGrouping grouping(period, direction, direction, [&](const PeriodBar& bar, std::optional<double> nextOpen) {
         const std::int32_t key = periodKey(period, bar.firstSession);
         require(!lastKey || key > *lastKey, "periods come out oldest first, once each");
         require(bar.bar.high >= bar.bar.low, "a period's high is not below its low");
         lastKey = key;
-        ++periods;
+        periods.push_back({bar.bar, bar.lineNumber, bar.highLine, bar.firstSession, bar.lastSession, nextOpen});
     });
     DayNumber day = dayNumberOf({2024, 1, 1});
     for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
-        const int step = static_cast<unsigned char>(bytes[i]) % 4;
+        const unsigned head = static_cast<unsigned char>(bytes[i]);
+        const int step = static_cast<int>(head % 4);
         day += direction == Direction::OldestFirst ? step : -step;
         const std::int64_t moment =
             std::int64_t{day} * 86400 + (direction == Direction::OldestFirst ? 1 : -1) * static_cast<std::int64_t>(i);
-        const double a = static_cast<unsigned char>(bytes[i + 1]), b = static_cast<unsigned char>(bytes[i + 2]);
-        const Bar bar{.open = a, .high = a > b ? a : b, .low = a > b ? b : a, .close = b};
-        grouping.add({.session = day, .moment = moment, .bar = bar, .date = "d", .time = "", .lineNumber = i});
+        const int decimals = static_cast<int>(head / 4 % 3);
+        const int closeDecimals = decimals + (head / 16 % 4 == 0);
+        const std::uint64_t a = static_cast<unsigned char>(bytes[i + 1]), b = static_cast<unsigned char>(bytes[i + 2]);
+        const PlainDecimal high{a > b ? a : b, decimals}, low{a > b ? b : a, decimals}, close{b, closeDecimals};
+        DatedRow row{.session = day,
+                     .moment = moment,
+                     .bar = {valueOf({a, decimals}), valueOf(high), valueOf(low), valueOf(close)},
+                     .plain = plainWhereAlike ? PlainPrices::ofAlike(high, low, close) : PlainPrices{},
+                     .date = "d",
+                     .time = "",
+                     .lineNumber = i};
+        // Left out of the bar, so that a read of them shows.
+        if (row.plain.decimals >= 0) row.bar.high = row.bar.low = row.bar.close = std::nan("");
+        grouping.add(row);
         ++taken;
     }
     grouping.finish();
-    require(periods <= taken && (taken == 0) == (periods == 0), "every row taken is in one period");
+    require(periods.size() <= taken && (taken == 0) == periods.empty(), "every row taken is in one period");
+    return periods;
+}
+
+// The same periods whether the prices come as plain decimals or as values.
+void checkGrouping(std::string_view bytes, Period period, Direction direction) {
+    const std::vector<Grouped> plain = checkGrouping(bytes, period, direction, true);
+    const std::vector<Grouped> values = checkGrouping(bytes, period, direction, false);
+    require(plain.size() == values.size(), "as many periods from plain decimals as from values");
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const Grouped &p = plain[i], &v = values[i];
+        require(p.bar.open == v.bar.open && p.bar.high == v.bar.high && p.bar.low == v.bar.low &&
+                    p.bar.close == v.bar.close && p.highLine == v.highLine && p.lineNumber == v.lineNumber &&
+                    p.firstSession == v.firstSession && p.lastSession == v.lastSession && p.nextOpen == v.nextOpen,
+                "plain decimals give the periods their values give");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // rest is the record. Both must agree on every field and on what is wrong
 // with the quotes; and the quote scan the record reader uses must say a
 // field is left open exactly when the splitter finds one not closed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() <= 64) {
         require(fields_detail::bytePositions(line, delimiter) == fields_detail::bytePositionsByWords(line, delimiter),
                 "the delimiters found by blocks and by words alike");
+        const fields_detail::LineBytes bytes = fields_detail::lineBytes(line, delimiter);
+        require(bytes.quoteFree == (line.find('"') == std::string_view::npos), "a line without quotes told");
+        const bool blankFree =
+            std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+        require(!bytes.blankFree || (blankFree && bytes.quoteFree), "a line told blank-free holds no blank");
+        if (bytes.blankFree) {
+            require(bytes.delimiters == fields_detail::bytePositions(line, delimiter), "its delimiters found alike");
+            std::vector<std::string> plain;
+            forEachPlainField(line, bytes.delimiters, [&](int, std::string_view field) {
+                plain.emplace_back(field);
+                return true;
+            });
+            require(plain == fields, "the lane for lines without quotes or blanks gives the same fields");
+        }
     }
     if (!lenient) {
         require(scanQuotes(line, delimiter, {}).inQuotes == (quoting == Quoting::NotClosed),
