@@ -3,6 +3,7 @@
 // code calls only these and never a system header itself.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,8 +64,15 @@ std::int64_t monotonicNanoseconds();
 // ignore stays ignored.
 void installInterruptHandlers();
 // 0 while no request came; otherwise the exit status it asks for
-// (129 after SIGHUP, 130 after Ctrl-C / SIGINT, 143 after SIGTERM).
-int interruptStatus();
+// (129 after SIGHUP, 130 after Ctrl-C / SIGINT, 143 after SIGTERM). Read
+// between every two rows: inline, a load and no call.
+namespace detail {
+// Set once, by the handler of the first request. Lock-free, so that a
+// signal handler may set it.
+inline std::atomic<int> requestedStatus{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+}  // namespace detail
+inline int interruptStatus() { return detail::requestedStatus.load(); }
 
 // A file written whole or not at all: a new temporary file in the
 // directory of the file it will become, renamed over it once complete. An

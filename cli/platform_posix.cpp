@@ -21,8 +21,6 @@ namespace {
 
 int lastError = 0;
 
-volatile std::sig_atomic_t requestedStatus = 0;
-
 // The handler writes a byte into this pipe, so that a wait for input or
 // for room in a pipe, which polls it too, ends at once however late in
 // the wait the signal comes; -1 until the handlers are installed. The
@@ -32,7 +30,8 @@ int wakeUpFds[2] = {-1, -1};
 
 extern "C" void onInterruptSignal(int signalNumber) {
     const int savedErrno = errno;
-    if (requestedStatus == 0) requestedStatus = 128 + signalNumber;
+    int none = 0;
+    detail::requestedStatus.compare_exchange_strong(none, 128 + signalNumber);
     const char byte = 0;
     [[maybe_unused]] const ssize_t ignored = ::write(wakeUpFds[1], &byte, 1);
     errno = savedErrno;
@@ -57,10 +56,10 @@ bool waitFor(int fd, short events) {
         pollfd polled[2] = {{fd, events, 0}, {wakeUpFds[0], POLLIN, 0}};
         if (::poll(polled, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            return requestedStatus == 0;  // let the read or write report it
+            return interruptStatus() == 0;  // let the read or write report it
         }
         if (polled[0].revents != 0) return true;
-        if (polled[1].revents != 0 || requestedStatus != 0) return false;
+        if (polled[1].revents != 0 || interruptStatus() != 0) return false;
     }
 }
 
@@ -81,7 +80,7 @@ ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
     // A regular file never keeps a read waiting.
     const bool mayWait = !isRegularFile(fd);
     for (;;) {
-        if (requestedStatus != 0 || (mayWait && !waitFor(fd, POLLIN))) return {ReadStatus::Interrupted, 0};
+        if (interruptStatus() != 0 || (mayWait && !waitFor(fd, POLLIN))) return {ReadStatus::Interrupted, 0};
         const ssize_t got = ::read(fd, buffer, capacity);
         if (got > 0) return {ReadStatus::Data, static_cast<std::size_t>(got)};
         if (got == 0) return {ReadStatus::End, 0};
@@ -98,7 +97,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
         if (mayWait && !waitFor(fd, POLLOUT)) return failWith(EINTR);
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR && requestedStatus == 0) continue;
+            if (errno == EINTR && interruptStatus() == 0) continue;
             return failWith(errno);
         }
         if (written == 0) return failWith(EIO);
@@ -156,7 +155,6 @@ void installInterruptHandlers() {
     }
 }
 
-int interruptStatus() { return requestedStatus; }
 
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     FileBeside file;

@@ -32,7 +32,6 @@ std::string lastErrorMessage;
 constexpr DWORD kErrorDeviceName = 0x20000001;
 std::string_view refusedDevice;
 
-std::atomic<int> requestedStatus{0};
 HANDLE interruptEvent = nullptr;  // set once a request has come
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -115,7 +114,7 @@ constexpr DWORD kCloseGraceMs = 4000;
 BOOL WINAPI onConsoleControl(DWORD event) {
     const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
     int none = 0;
-    requestedStatus.compare_exchange_strong(none, closing ? 143 : 130);
+    detail::requestedStatus.compare_exchange_strong(none, closing ? 143 : 130);
     SetEvent(interruptEvent);
     if (closing) Sleep(kCloseGraceMs);
     return TRUE;
@@ -359,7 +358,6 @@ void installInterruptHandlers() {
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
-int interruptStatus() { return requestedStatus.load(); }
 
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     FileBeside file;
