@@ -53,14 +53,7 @@ LineReader::Status LineReader::nextFromMore(std::string_view& line) {
         const void* newline = std::memchr(base + searchFrom, '\n', end_ - searchFrom);
         if (newline || (eof_ && end_ > begin_) || (error_ && end_ > begin_)) {
             const std::size_t stop = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - base) : end_;
-            std::size_t lineEnd = stop;
-            endedWithCr_ = newline && lineEnd > begin_ && base[lineEnd - 1] == '\r';
-            if (lineEnd > begin_ && base[lineEnd - 1] == '\r') --lineEnd;
-            line = std::string_view(base + begin_, lineEnd - begin_);
-            const std::size_t next = newline ? stop + 1 : stop;
-            consumed_ += next - begin_;
-            begin_ = next;
-            ++lineNumber_;
+            take(stop, newline != nullptr, line);
             atStart_ = false;
             if (skipping) return Status::TooLong;
             return Status::Line;

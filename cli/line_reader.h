@@ -31,12 +31,7 @@ public:
         if (!atStart_) {
             const char* const base = buffer_.data();
             if (const void* newline = std::memchr(base + begin_, '\n', end_ - begin_)) {
-                const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
-                endedWithCr_ = stop > begin_ && base[stop - 1] == '\r';
-                line = std::string_view(base + begin_, stop - begin_ - endedWithCr_);
-                consumed_ += stop + 1 - begin_;
-                begin_ = stop + 1;
-                ++lineNumber_;
+                take(static_cast<std::size_t>(static_cast<const char*>(newline) - base), true, line);
                 return Status::Line;
             }
         }
@@ -51,6 +46,18 @@ public:
 private:
     bool fill();
     Status nextFromMore(std::string_view& line);
+    // Hands out the line from begin_ up to `stop`, where a line end stands
+    // or the input ends, without a CR before that end.
+    void take(std::size_t stop, bool atLineEnd, std::string_view& line) {
+        const char* const base = buffer_.data();
+        const bool cr = stop > begin_ && base[stop - 1] == '\r';
+        endedWithCr_ = atLineEnd && cr;
+        line = std::string_view(base + begin_, stop - begin_ - cr);
+        const std::size_t next = atLineEnd ? stop + 1 : stop;
+        consumed_ += next - begin_;
+        begin_ = next;
+        ++lineNumber_;
+    }
 
     int fd_;
     std::vector<char> buffer_;
