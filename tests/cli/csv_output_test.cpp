@@ -1,4 +1,5 @@
 #include "csv_output.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,12 +12,6 @@
 namespace kestrune {
 namespace {
 
-std::string written(int fd) {
-    std::string text(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
-    EXPECT_EQ(pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
-    return text;
-}
-
 TEST(CsvOutput, FieldsNeedingQuotesAreQuoted) {
     const int fd = memfd_create("out", 0);
     {
@@ -28,7 +23,7 @@ TEST(CsvOutput, FieldsNeedingQuotesAreQuoted) {
         }
         ASSERT_TRUE(out.flush());
     }
-    EXPECT_EQ(written(fd), "plain\n\"a,b\"\n\"say \"\"hi\"\"\"\n\"cr\r\"\n\"lf\n\"\n\n");
+    EXPECT_EQ(fileText(fd), "plain\n\"a,b\"\n\"say \"\"hi\"\"\"\n\"cr\r\"\n\"lf\n\"\n\n");
     close(fd);
 }
 
@@ -64,7 +59,7 @@ TEST(CsvOutput, DayRowsNameTheirTradingDate) {
         EXPECT_EQ(output.writeRow("d", "t", "x", {1, 1e308, 1, 1e308}), CsvOutput::Row::TooLarge);
         ASSERT_TRUE(out.flush());
     }
-    const std::string text = written(fd);
+    const std::string text = fileText(fd);
     EXPECT_EQ(text.substr(0, text.find('\n')), "date,time,period,P,S1,R1,Status");
     EXPECT_EQ(text.substr(text.find('\n') + 1).rfind("2004.01.05,17:00,2004-01-06,", 0), 0u) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);

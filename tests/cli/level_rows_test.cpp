@@ -1,4 +1,5 @@
 #include "level_rows.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -12,12 +13,6 @@
 
 namespace kestrune {
 namespace {
-
-std::string contents(int fd) {
-    std::string text(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
-    EXPECT_EQ(pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
-    return text;
-}
 
 struct Result {
     std::string output, reports;
@@ -41,8 +36,8 @@ Result levelRows(const BatchOptions& options, const std::vector<std::vector<std:
         levels.finish();
         EXPECT_TRUE(buffer.flush());
     }
-    result.output = contents(out);
-    result.reports = contents(err);
+    result.output = fileText(out);
+    result.reports = fileText(err);
     close(out);
     close(err);
     return result;
@@ -113,8 +108,8 @@ Result barRows(const std::vector<std::pair<std::string, std::size_t>>& datesAndS
         levels.finish();
         EXPECT_TRUE(buffer.flush());
     }
-    result.output = contents(out);
-    result.reports = contents(err);
+    result.output = fileText(out);
+    result.reports = fileText(err);
     close(out);
     close(err);
     return result;
@@ -161,9 +156,9 @@ TEST(LevelRows, EveryBarOutputHoldsTheRowOfTheLongestRecord) {
     EXPECT_EQ(runCsvBatchOn(options, {.input = in, .output = out, .errors = err, .maxRecordLength = kMaxRecord}), 0);
     std::string row = "2024.01.02,00:00,1,1,1,1";
     for (std::size_t i = 0; i < (kMaxRecord - 24) / 2; ++i) row += ",\",\"";
-    const std::string output = contents(out);
+    const std::string output = fileText(out);
     EXPECT_EQ(output.substr(output.find('\n') + 1), row + ",,,,\n");
-    EXPECT_EQ(contents(err), "");
+    EXPECT_EQ(fileText(err), "");
     close(in);
     close(out);
     close(err);

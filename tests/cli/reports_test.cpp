@@ -12,15 +12,10 @@
 #include <string_view>
 
 #include "csv_batch.h"
+#include "file_text.h"
 
 namespace kestrune {
 namespace {
-
-std::string written(int fd) {
-    std::string text(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
-    EXPECT_EQ(pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
-    return text;
-}
 
 constexpr std::string_view kPrefix = "kestrune-levels: ";
 
@@ -48,12 +43,12 @@ TEST(Reports, CollectedUntilFlushedOrTheBufferIsFull) {
             Reports reports(fd);
             reports.aboutLine(12, "one");
             reports.say(words);
-            EXPECT_EQ(written(fd).size(), c.writtenAtOnce ? c.collected : 0) << c.collected;
+            EXPECT_EQ(fileText(fd).size(), c.writtenAtOnce ? c.collected : 0) << c.collected;
             EXPECT_TRUE(reports.flush());
-            EXPECT_EQ(written(fd).size(), c.collected);
+            EXPECT_EQ(fileText(fd).size(), c.collected);
             reports.say("last");
         }
-        const std::string text = written(fd);
+        const std::string text = fileText(fd);
         EXPECT_EQ(text.substr(0, 8), "12: one\n");
         EXPECT_EQ(text.substr(8, c.collected - 8), std::string(kPrefix) + words + "\n") << c.collected;
         EXPECT_EQ(text.substr(text.size() - 22), "kestrune-levels: last\n") << "not written at the end";
@@ -102,7 +97,7 @@ TEST(Reports, ComeBeforeTheRowsOfLaterLines) {
     ASSERT_EQ(lseek(input, 0, SEEK_SET), 0);
     const int both = memfd_create("both", 0);
     EXPECT_EQ(runCsvBatchOn({}, {.input = input, .output = both, .errors = both, .maxRecordLength = 256}), 1);
-    const std::string text = written(both);
+    const std::string text = fileText(both);
     std::uint64_t lastRowLine = 0;
     int reports = 0;
     for (std::size_t at = text.find('\n') + 1; at < text.size(); at = text.find('\n', at) + 1) {
