@@ -16,17 +16,11 @@
 #include "column_names.h"
 #include "period_grouping.h"
 #include "periods.h"
+#include "invariant.h"
 
 namespace {
 
 using namespace kestrune;
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 std::string twoDigits(int value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
 

@@ -52,16 +52,11 @@
 #include "csv_fields.h"
 #include "periods.h"
 #include "pivot_methods.h"
+#include "invariant.h"
 
 namespace {
 
 using namespace kestrune;
-
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 // A file in memory, made once and refilled for each input.
 class MemoryFile {

@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "csv_fields.h"
+#include "invariant.h"
 
 namespace {
 
 using namespace kestrune;
-
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 struct Naive {
     Quoting quoting = Quoting::Sound;

@@ -23,16 +23,11 @@
 #include "chart_rows.h"
 #include "csv_batch.h"
 #include "level_chart.h"
+#include "invariant.h"
 
 namespace {
 
 using namespace kestrune;
-
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 int memoryFile(std::string_view bytes) {
     const int fd = memfd_create("level_chart_fuzzer", MFD_CLOEXEC);
