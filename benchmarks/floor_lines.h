@@ -79,4 +79,18 @@ void forEachLine(std::FILE* in, Line&& line) {
     }
 }
 
+// forEachLine over the file at `path`; false, said on stderr, when it
+// cannot be opened.
+template <typename Line>
+bool forEachLineOf(const char* path, Line&& line) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        std::perror(path);
+        return false;
+    }
+    forEachLine(in, line);
+    std::fclose(in);
+    return true;
+}
+
 }  // namespace kestrune::floor

@@ -35,13 +35,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: period_floor FILE\n", stderr);
         return 64;
     }
-    std::FILE* in = std::fopen(argv[1], "rb");
-    if (!in) {
-        std::perror(argv[1]);
-        return 2;
-    }
     Floor floor;
-    forEachLine(in, [&floor](std::string_view text) { floor.line(text); });
-    std::fclose(in);
+    if (!forEachLineOf(argv[1], [&floor](std::string_view text) { floor.line(text); })) return 2;
     return floor.out.flush() && std::fflush(stdout) == 0 ? 0 : 1;
 }
