@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 
 #include "frame_extents.h"
@@ -27,6 +28,8 @@ constexpr std::chrono::milliseconds kLetGoPatience{300};
 constexpr std::chrono::milliseconds kSettlePatience{300};
 
 constexpr Qt::WindowStates kForcedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool onWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
 }  // namespace
 
@@ -102,7 +105,7 @@ void FixedPlacement::showCentred() {
 // Qt's own title bar there always has a maximize button: on Wayland the
 // window takes any size it is given, and goes back to its own at once.
 void FixedPlacement::takeAnySizeOnWayland() {
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (onWayland()) {
         window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 }
@@ -118,16 +121,33 @@ void FixedPlacement::centreOnceFramed() {
     });
 }
 
+// The state the window itself holds. The widget's own copy forgets a
+// forced state whenever the widget is moved or resized by code, though the
+// window manager or compositor still holds the window in it.
+Qt::WindowStates FixedPlacement::windowStates() const {
+    const QWindow* handle = window_.windowHandle();
+    return handle ? handle->windowStates() : window_.windowState();
+}
+
 // On X the server's word: the toolkit's own can be stale.
 bool FixedPlacement::inForcedState() const {
-    return frameExtents_->forcedState().value_or((window_.windowState() & kForcedStates) != 0);
+    return frameExtents_->forcedState().value_or((windowStates() & kForcedStates) != 0);
+}
+
+void FixedPlacement::leaveForcedState() {
+    window_.setWindowState(window_.windowState() & ~kForcedStates);
+    if (QWindow* handle = window_.windowHandle(); handle && (handle->windowStates() & kForcedStates)) {
+        handle->setWindowStates(handle->windowStates() & ~kForcedStates);
+    }
+    frameExtents_->leaveForcedState();
 }
 
 bool FixedPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) return false;
     switch (event->type()) {
         case QEvent::Show:
-            if (!shownOnce_ && !placedWithFrame_) centreOnceFramed();
+            // A Wayland client cannot place itself.
+            if (!shownOnce_ && !placedWithFrame_ && !onWayland()) centreOnceFramed();
             shownOnce_ = true;
             break;
         case QEvent::Move:
@@ -139,7 +159,7 @@ bool FixedPlacement::eventFilter(QObject* watched, QEvent* event) {
             if (window_.size() != fixedSize_) disturbed();
             break;
         case QEvent::WindowStateChange:
-            if (window_.windowState() & kForcedStates) restoreSoon();
+            if (windowStates() & kForcedStates) restoreSoon();
             break;
         default:
             break;
@@ -169,8 +189,7 @@ void FixedPlacement::restore() {
     restorePending_ = false;
     if (inForcedState()) {
         disturbed();
-        window_.setWindowState(window_.windowState() & ~kForcedStates);
-        frameExtents_->leaveForcedState();
+        leaveForcedState();
         lettingGo_->start();
         return;
     }

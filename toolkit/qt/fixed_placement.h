@@ -37,7 +37,9 @@ private:
     std::optional<QMarginsF> frameBeforeSeen();
     void centreOnceFramed();
     void takeAnySizeOnWayland();
+    Qt::WindowStates windowStates() const;
     bool inForcedState() const;
+    void leaveForcedState();
     void disturbed();
     void restoreSoon();
     void restore();
