@@ -137,6 +137,48 @@ inline LineBytes lineBytes(std::string_view line, char delimiter) {
     return {bytePositions(line, '"') == 0, false, 0};
 }
 
+// The line that starts at `text`, when its LF stands within its first 64
+// bytes and within the `available` bytes read, found at once with what
+// lineBytes tells of it where that is simple: a line of 16 bytes or more
+// (its CR before the LF left out) with no byte at or below the quote, so
+// no quote, no blank nor other control character. 64 bytes from `text`
+// may be read whatever `available` is; those past it are ignored.
+struct ShortLine {
+    static constexpr std::size_t kNone = 64;
+    std::size_t lineEnd = kNone;  // where the LF stands
+    bool plain = false;            // lineBytes would say quote free, blank free
+    std::uint64_t delimiters = 0;  // and this
+};
+inline ShortLine findShortLine(const char* text, std::size_t available, char delimiter) {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"'), wanted = _mm_set1_epi8(delimiter);
+    std::uint64_t newlines = 0, specials = 0, delimiters = 0;
+    const auto scan = [&](std::size_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const auto positions = [at](__m128i matches) {
+            return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(matches))} << at;
+        };
+        newlines |= positions(_mm_cmpeq_epi8(block, newline));
+        specials |= positions(_mm_cmpeq_epi8(_mm_min_epu8(block, quote), block));  // block <= '"'
+        delimiters |= positions(_mm_cmpeq_epi8(block, wanted));
+    };
+    scan(0);
+    scan(16);
+    scan(32);
+    scan(48);
+    if (available < 64) newlines &= (std::uint64_t{1} << available) - 1;
+    if (newlines == 0) return {};
+    const unsigned lineEnd = static_cast<unsigned>(std::countr_zero(newlines));
+    const unsigned length = lineEnd - (lineEnd > 0 && text[lineEnd - 1] == '\r');
+    const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+    const bool plain = length >= 16 && (specials & inLine) == 0;
+    return {lineEnd, plain, delimiters & inLine};
+#else
+    (void)text, (void)available, (void)delimiter;
+    return {};
+#endif
+}
+
 }  // namespace fields_detail
 
 inline bool isBlankLine(std::string_view line) {

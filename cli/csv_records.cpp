@@ -10,6 +10,19 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
     spanned_ = false;
     quoteFree_ = false;
     blankFree_ = false;
+    // Most lines: short, whole in the buffer, found and scanned at once.
+    if (delimiter_) {
+        const std::string_view buffered = lines_.buffered();
+        const fields_detail::ShortLine line = fields_detail::findShortLine(buffered.data(), buffered.size(), *delimiter_);
+        if (line.lineEnd != line.kNone) {
+            lines_.takeBuffered(line.lineEnd, record);
+            firstLine_ = lines_.lineNumber();
+            if (!line.plain) return scanned(record, fields_detail::lineBytes(record, *delimiter_));
+            quoteFree_ = blankFree_ = true;
+            delimiterPositions_ = line.delimiters;
+            return Status::Record;
+        }
+    }
     // Straight into `record`: a line read into a view of its own here was
     // copied over in one wide load of what had just been stored in halves.
     const LineReader::Status status = lines_.next(record);
@@ -25,16 +38,21 @@ RecordReader::Status RecordReader::next(std::string_view& record) {
         if (isBlankLine(record)) return Status::Record;
         delimiter_ = guessDelimiter(record);
     }
-    // Most lines: no quote at all.
-    if (record.size() <= 64) {
-        const fields_detail::LineBytes bytes = fields_detail::lineBytes(record, *delimiter_);
-        quoteFree_ = bytes.quoteFree;
-        blankFree_ = bytes.blankFree;
-        delimiterPositions_ = bytes.delimiters;
-    } else {
-        quoteFree_ = std::memchr(record.data(), '"', record.size()) == nullptr;
-    }
-    if (quoteFree_) return Status::Record;
+    if (record.size() <= 64) return scanned(record, fields_detail::lineBytes(record, *delimiter_));
+    quoteFree_ = std::memchr(record.data(), '"', record.size()) == nullptr;
+    return quoteFree_ ? Status::Record : quoted(record);
+}
+
+// A line of up to 64 bytes, with what lineBytes tells of it.
+RecordReader::Status RecordReader::scanned(std::string_view& record, const fields_detail::LineBytes& bytes) {
+    quoteFree_ = bytes.quoteFree;
+    blankFree_ = bytes.blankFree;
+    delimiterPositions_ = bytes.delimiters;
+    return quoteFree_ ? Status::Record : quoted(record);
+}
+
+// A line with a quote: the record may go on past its end.
+RecordReader::Status RecordReader::quoted(std::string_view& record) {
     if (!scanQuotes(record, *delimiter_, {}).inQuotes) return Status::Record;
     return continueQuoted(record, record);
 }

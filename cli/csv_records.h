@@ -14,6 +14,10 @@
 
 namespace kestrune {
 
+namespace fields_detail {
+struct LineBytes;
+}
+
 class RecordReader {
 public:
     RecordReader(int fd, std::size_t maxRecordLength) : lines_(fd, maxRecordLength), maxLength_(maxRecordLength) {}
@@ -38,6 +42,8 @@ public:
     std::uint64_t bytesConsumed() const { return lines_.bytesConsumed(); }
 
 private:
+    Status scanned(std::string_view& record, const fields_detail::LineBytes& bytes);
+    Status quoted(std::string_view& record);
     Status continueQuoted(std::string_view firstLine, std::string_view& record);
 
     LineReader lines_;

@@ -6,8 +6,10 @@
 
 namespace kestrune {
 
-// One byte more than the longest line, for its LF.
-LineReader::LineReader(int fd, std::size_t maxLineLength) : fd_(fd), buffer_(maxLineLength + 1) {}
+// One byte more than the longest line, for its LF; and room to read ahead
+// past the last byte read.
+LineReader::LineReader(int fd, std::size_t maxLineLength)
+    : fd_(fd), capacity_(maxLineLength + 1), buffer_(capacity_ + kReadAhead) {}
 
 // Moves what is left to the front and reads more behind it.
 bool LineReader::fill() {
@@ -17,8 +19,8 @@ bool LineReader::fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) return false;
-    const platform::ReadResult got = platform::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (end_ == capacity_) return false;
+    const platform::ReadResult got = platform::readSome(fd_, buffer_.data() + end_, capacity_ - end_);
     switch (got.status) {
     case platform::ReadStatus::Data:
         end_ += got.count;
@@ -58,7 +60,7 @@ LineReader::Status LineReader::nextFromMore(std::string_view& line) {
             if (skipping) return Status::TooLong;
             return Status::Line;
         }
-        if (begin_ == 0 && end_ == buffer_.size()) {
+        if (begin_ == 0 && end_ == capacity_) {
             // No line end in a full buffer: drop what is there and go on
             // looking for the end of this line.
             consumed_ += end_;

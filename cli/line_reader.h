@@ -38,6 +38,16 @@ public:
         return nextFromMore(line);
     }
 
+    // The bytes read and not yet handed out, after the first line; at
+    // least kReadAhead bytes from its start may be read, whatever its size.
+    static constexpr std::size_t kReadAhead = 64;
+    std::string_view buffered() const {
+        return atStart_ ? std::string_view() : std::string_view(buffer_.data() + begin_, end_ - begin_);
+    }
+    // Hands out the line of buffered(), as next() would, whose LF stands at
+    // `lineEnd` in it.
+    void takeBuffered(std::size_t lineEnd, std::string_view& line) { take(begin_ + lineEnd, true, line); }
+
     std::uint64_t lineNumber() const { return lineNumber_; }
     // Whether the last line returned ended in CR LF rather than LF alone.
     bool lastLineEndedWithCr() const { return endedWithCr_; }
@@ -60,6 +70,7 @@ private:
     }
 
     int fd_;
+    std::size_t capacity_;  // how much of the buffer reads fill
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

@@ -110,6 +110,46 @@ TEST(CsvFields, QuoteFreeLaneSplitsAsTheGeneralOne) {
     EXPECT_FALSE(quoted.blankFree);
 }
 
+// The line end within the first 64 bytes read, and no further; what is
+// past the bytes read does not count.
+TEST(CsvFields, AShortLineIsFoundWithinWhatWasRead) {
+    struct Case {
+        std::size_t lineEnd, available;
+        bool cr;
+        std::size_t found;  // ShortLine::kNone for none
+        bool plain;
+    };
+    constexpr std::size_t kNone = fields_detail::ShortLine::kNone;
+    const Case cases[] = {
+        {63, 200, false, 63, true}, {64, 200, false, kNone, false}, {20, 20, false, kNone, false},
+        {20, 21, false, 20, true},  {16, 17, false, 16, true},      {15, 16, false, 15, false},
+        {17, 18, true, 17, true},   {16, 17, true, 16, false},       {0, 1, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::string text(c.lineEnd, '7');
+        for (std::size_t i = 3; i < c.lineEnd; i += 4) text[i] = ';';
+        if (c.cr) text.back() = '\r';
+        text += std::string(128, '\n');
+        const fields_detail::ShortLine got = fields_detail::findShortLine(text.data(), c.available, ';');
+        EXPECT_EQ(got.lineEnd, c.found) << c.lineEnd << " of " << c.available;
+        EXPECT_EQ(got.plain, c.plain) << c.lineEnd << " of " << c.available;
+        if (got.plain) {
+            EXPECT_EQ(got.delimiters, fields_detail::bytePositions(text.substr(0, c.lineEnd - c.cr), ';'));
+        }
+    }
+    // A quote, a blank, a control character or '!' anywhere in the line.
+    for (const char special : {'"', ' ', '\t', '\x01', '!'}) {
+        for (std::size_t at : {0, 15, 31, 32, 47}) {
+            std::string text(48, '5');
+            text[at] = special;
+            text += std::string(64, '\n');
+            const fields_detail::ShortLine got = fields_detail::findShortLine(text.data(), text.size(), ',');
+            EXPECT_EQ(got.lineEnd, 48u);
+            EXPECT_FALSE(got.plain) << static_cast<int>(special) << " at " << at;
+        }
+    }
+}
+
 TEST(CsvFields, LenientTakesAFieldWithTextAfterItsQuoteAsWritten) {
     const Split got = split("date,\"x\"y,close", ',', true);
     EXPECT_EQ(got.quoting, Quoting::Sound);

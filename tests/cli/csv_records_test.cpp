@@ -1,5 +1,7 @@
 #include "csv_records.h"
 
+#include "csv_fields.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -58,6 +60,48 @@ TEST(CsvRecords, TheLimitCountsTheWholeRecord) {
     EXPECT_EQ(past[0].line, 1u);
     EXPECT_EQ(past[1].record, "z");
     EXPECT_EQ(past[1].line, 4u);
+}
+
+// Short lines are found and scanned in one pass over the bytes read ahead:
+// lines of every length around that pass's 16 and 64 bytes, LF and CR LF,
+// plain or with a blank or a quote, through a buffer barely larger than
+// the longest, so that lines keep ending at the buffer's end.
+TEST(CsvRecords, ShortLinesComeWholeWithTheirDelimiters) {
+    std::vector<std::string> lines{"a,b"};  // the delimiter, known from here on
+    std::string text = "a,b\n";
+    for (std::size_t length = 0; length <= 70; ++length) {
+        for (const char* kind : {"x", " ", "\""}) {
+            std::string line;
+            for (std::size_t i = 0; i < length; ++i) line += i % 5 == 4 ? ',' : static_cast<char>('0' + i % 10);
+            if (length >= 2 && *kind != 'x') line[1] = *kind;  // inside the first field: data
+            text += line + (length % 2 ? "\r\n" : "\n");
+            lines.push_back(line);
+        }
+    }
+    // The last line has no line end: what stands after it in the buffer is
+    // left from earlier lines.
+    lines.emplace_back("9,8,7");
+    text += lines.back();
+    const int fd = memfd_create("short-lines", 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    RecordReader reader(fd, 72);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view record;
+        ASSERT_EQ(reader.next(record), S::Record) << i;
+        const std::string& line = lines[i];
+        EXPECT_EQ(record, line);
+        EXPECT_EQ(reader.lineNumber(), i + 1);
+        EXPECT_EQ(reader.quoteFree(), line.find('"') == std::string::npos) << line;
+        const bool blankFree = line.size() >= 16 && line.size() <= 64 && line.find_first_of(" \"") == std::string::npos;
+        EXPECT_EQ(reader.blankFree(), blankFree) << line;
+        if (blankFree) {
+            EXPECT_EQ(reader.delimiterPositions(), fields_detail::bytePositions(line, ',')) << line;
+        }
+    }
+    std::string_view record;
+    EXPECT_EQ(reader.next(record), S::End);
+    close(fd);
 }
 
 TEST(CsvRecords, AFieldNeverClosedRunsToTheEnd) {

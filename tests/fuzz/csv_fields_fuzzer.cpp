@@ -2,7 +2,9 @@
 // first byte picks the delimiter and whether the splitter is lenient, the
 // rest is the record. Both must agree on every field and on what is wrong
 // with the quotes; and the quote scan the record reader uses must say a
-// field is left open exactly when the splitter finds one not closed.
+// field is left open exactly when the splitter finds one not closed; and
+// the record reader's one-pass scan of a short line must find its end and
+// its delimiters as the slower ways do.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +82,30 @@ Naive naiveSplit(std::string_view line, char delimiter, bool lenient) {
     }
 }
 
+// The line end and what is known of the line found in one pass, against
+// memchr and lineBytes; the bytes past those read are LFs, to be ignored.
+void checkShortLine(std::string_view text, char delimiter) {
+    std::string padded(text);
+    padded.append(64, '\n');
+    const fields_detail::ShortLine found = fields_detail::findShortLine(padded.data(), text.size(), delimiter);
+    const std::size_t lineEnd = text.substr(0, 64).find('\n');
+    if (lineEnd == std::string_view::npos) {
+        require(found.lineEnd == found.kNone, "no line end found past the bytes read or the first 64");
+        return;
+    }
+    require(found.lineEnd == lineEnd, "the first line end found");
+    std::string_view line = text.substr(0, lineEnd);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool plain = line.size() >= 16 && std::all_of(line.begin(), line.end(), [](char c) {
+                           return static_cast<unsigned char>(c) > '"';
+                       });
+    require(found.plain == plain, "a line told plain exactly when it holds no byte at or below the quote");
+    if (plain) {
+        const fields_detail::LineBytes bytes = fields_detail::lineBytes(line, delimiter);
+        require(bytes.blankFree && found.delimiters == bytes.delimiters, "a plain line told as lineBytes tells it");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(plain == fields, "the lane for lines without quotes or blanks gives the same fields");
         }
     }
+    checkShortLine(line, delimiter);
     if (!lenient) {
         require(scanQuotes(line, delimiter, {}).inQuotes == (quoting == Quoting::NotClosed),
                 "an open field exactly when one is not closed");
