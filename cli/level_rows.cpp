@@ -29,18 +29,11 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 // low nor its close.
 [[gnu::always_inline]] inline bool readPeriodPrices(const RowFields& fields, bool needsOpen, Bar& bar,
                                                     PlainPrices& plain, std::string& reason) {
-    PlainDecimal high, low, close;
-    if ((!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
-        readPlainDecimal(fields.prices[High], high) && readPlainDecimal(fields.prices[Low], low) &&
-        readPlainDecimal(fields.prices[Close], close)) {
-        plain = PlainPrices::ofAlike(high, low, close);
-        if (plain.decimals >= 0) return true;
-        bar.high = valueOf(high);
-        bar.low = valueOf(low);
-        bar.close = valueOf(close);
-        return true;
+    if (!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) {
+        plain = PlainPrices::read(fields.prices[High], fields.prices[Low], fields.prices[Close]);
+        if (plain.form != PlainPrices::kNone) return true;
     }
-    return readOtherBarPrices(fields, needsOpen, bar, reason);
+    return readBarPrices(fields, needsOpen, bar, reason);
 }
 
 std::string_view directionWords(Direction direction) {

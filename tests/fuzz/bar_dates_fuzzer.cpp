@@ -16,6 +16,7 @@
 #include "column_names.h"
 #include "period_grouping.h"
 #include "periods.h"
+#include "plain_decimals.h"
 #include "invariant.h"
 
 namespace {
@@ -62,10 +63,39 @@ void checkTime(std::string_view text) {
     if (s == 0) require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m)) == seconds, "HH:MM reads back");
 }
 
+// mantissa / 10^decimals written in one of four ways: plainly ("0.05",
+// "12"), with a leading zero ("00.05"), without integer digits or with a
+// point at the end (".05", "12."), or with zeros enough in front to be
+// longer than 8 characters.
+std::string textOf(std::uint64_t mantissa, int decimals, unsigned way) {
+    const auto fraction = static_cast<std::size_t>(decimals);
+    std::string digits = std::to_string(mantissa);
+    if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+    std::string text = digits.substr(0, digits.size() - fraction);
+    if (fraction > 0) text.append(".").append(digits.substr(digits.size() - fraction));
+    switch (way) {
+        case 1: text.insert(0, "0"); break;
+        case 2:
+            if (fraction == 0) {
+                text.append(".");
+            } else if (text[0] == '0') {
+                text.erase(0, 1);
+            }
+            break;
+        case 3: text.insert(0, 8, '0'); break;
+        default: break;
+    }
+    PlainDecimal read;
+    require(readPlainDecimal(text, read) && read.mantissa == mantissa && read.decimals == decimals,
+            "a price's text reads back to its mantissa and decimals");
+    return text;
+}
+
 // Rows of three bytes in the history's order: a step of the day (0 to 3)
-// with the prices' decimals (0 to 2, the close's sometimes one more), a
-// high and a low. Given as plain decimals where they are written alike,
-// or else as values: the periods that come out.
+// with the prices' decimals (0 to 2, the close's sometimes one more) and
+// the way they are written, a high and a low. Read from their texts
+// (PlainPrices) where they are written alike, or else as values: the
+// periods that come out.
 struct Grouped {
     Bar bar;
     std::uint64_t lineNumber, highLine;
@@ -95,15 +125,20 @@ std::vector<Grouped> checkGrouping(std::string_view bytes, Period period, Direct
         const int closeDecimals = decimals + (head / 16 % 4 == 0);
         const std::uint64_t a = static_cast<unsigned char>(bytes[i + 1]), b = static_cast<unsigned char>(bytes[i + 2]);
         const PlainDecimal high{a > b ? a : b, decimals}, low{a > b ? b : a, decimals}, close{b, closeDecimals};
+        const unsigned way = head / 64;
         DatedRow row{.session = day,
                      .moment = moment,
                      .bar = {valueOf({a, decimals}), valueOf(high), valueOf(low), valueOf(close)},
-                     .plain = plainWhereAlike ? PlainPrices::ofAlike(high, low, close) : PlainPrices{},
+                     .plain = {},
                      .date = "d",
                      .time = "",
                      .lineNumber = i};
+        if (plainWhereAlike) {
+            row.plain = PlainPrices::read(textOf(high.mantissa, decimals, way), textOf(low.mantissa, decimals, way),
+                                          textOf(close.mantissa, closeDecimals, way));
+        }
         // Left out of the bar, so that a read of them shows.
-        if (row.plain.decimals >= 0) row.bar.high = row.bar.low = row.bar.close = std::nan("");
+        if (row.plain.form != PlainPrices::kNone) row.bar.high = row.bar.low = row.bar.close = std::nan("");
         grouping.add(row);
         ++taken;
     }
