@@ -56,6 +56,7 @@ void checkDate(std::string_view text) {
 
 void checkTime(std::string_view text) {
     const std::optional<int> seconds = readTimeOfDay(text);
+    require(seconds == readOtherTimeOfDay(text), "HH:MM read at once as digit by digit");
     if (!seconds) return;
     require(*seconds >= 0 && *seconds < 86400, "a time is within the day");
     const int h = *seconds / 3600, m = *seconds / 60 % 60, s = *seconds % 60;
