@@ -4,6 +4,7 @@
 // work from them (the pivot's sum, the close's decimals).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -134,19 +135,29 @@ struct ShortDigits {
     unsigned pointAt = 64;
 };
 
-// A plain decimal of 1 to 8 characters into `digits`; false for any other
-// text (and any text at all where words are not laid out little-endian).
-inline bool readShortDigits(std::string_view text, ShortDigits& digits) {
-    if (std::endian::native != std::endian::little || text.size() - 1 >= 8) return false;
+// Three plain decimals of 1 to 8 characters with their points, if any, in
+// the same place (as many digits after each), into `digits`; false for any
+// other texts (and any texts at all where words are not laid out
+// little-endian). Checked together: a plain decimal has no byte flagged, or
+// its point's alone, so that the three must have the same flags, and one
+// look at the byte flagged serves them all.
+inline bool readShortDigitsAlike(const std::array<std::string_view, 3>& texts, std::array<ShortDigits, 3>& digits) {
     using namespace plain_decimals_detail;
-    const std::uint64_t values = valuesOf(text);
-    const std::uint64_t notDigits = notDigitsOf(values);
+    const std::size_t a = texts[0].size(), b = texts[1].size(), c = texts[2].size();
+    if (std::endian::native != std::endian::little || ((a - 1) | (b - 1) | (c - 1)) >= 8) return false;
+    const std::uint64_t x = valuesOf(texts[0]), y = valuesOf(texts[1]), z = valuesOf(texts[2]);
+    const std::uint64_t notDigits = notDigitsOf(x);
+    if (notDigitsOf(y) != notDigits || notDigitsOf(z) != notDigits) return false;
     unsigned pointAt = 64;
     if (notDigits != 0) {
         pointAt = flaggedByteAt(notDigits);
-        if (!isOnePoint(values, notDigits, pointAt, text.size())) return false;
+        const std::uint64_t point = std::uint64_t{'.' ^ '0'} << pointAt;
+        const std::uint64_t notPoints = (x ^ point) | (y ^ point) | (z ^ point);
+        const bool points = (notDigits & (notDigits - 1)) == 0 && ((notPoints >> pointAt) & 0xFF) == 0;
+        // Each with a digit besides its point.
+        if (!points || a == 1 || b == 1 || c == 1) return false;
     }
-    digits = {values, pointAt};
+    digits = {ShortDigits{x, pointAt}, ShortDigits{y, pointAt}, ShortDigits{z, pointAt}};
     return true;
 }
 

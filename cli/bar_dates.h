@@ -47,7 +47,7 @@ inline bool readTimeOfDay(std::string_view text, int& seconds) {
     }
     // HH:MM, the common case, at once: its five bytes in a word, each less
     // its own of "00:00", are below 10 exactly where they are digits (as
-    // readShortDigits tells them); and multiplied by 10 * 256 + 1, the word
+    // readShortDigitsAlike tells them); and multiplied by 10 * 256 + 1, the word
     // has each byte plus ten times the one below, no more than 99: the
     // hours in byte 1, the minutes in byte 4.
     std::uint32_t first;

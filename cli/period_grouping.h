@@ -44,7 +44,7 @@ enum class Direction { OldestFirst, NewestFirst };
 // do, all three held in one form: for texts of at most 8 characters with
 // the point in the same place, their digits' words with the bytes
 // reversed (form kWords + the point's byte, or + 8 for none), as
-// readShortDigits lays them out; else mantissas below 2^50 of the same
+// readShortDigitsAlike lays them out; else mantissas below 2^50 of the same
 // decimals (form: the decimals); kNone where they are neither.
 struct PlainPrices {
     static constexpr int kNone = -1;
@@ -58,11 +58,10 @@ struct PlainPrices {
     // decimals written alike.
     [[gnu::always_inline]] static PlainPrices read(std::string_view high, std::string_view low,
                                                    std::string_view close) {
-        ShortDigits h, l, c;
-        if (readShortDigits(high, h) && readShortDigits(low, l) && readShortDigits(close, c) &&
-            h.pointAt == l.pointAt && h.pointAt == c.pointAt) {
-            return {reversedBytes(h.values), reversedBytes(l.values), reversedBytes(c.values),
-                    kWords + static_cast<int>(h.pointAt / 8)};
+        std::array<ShortDigits, 3> digits;
+        if (readShortDigitsAlike({high, low, close}, digits)) {
+            return {reversedBytes(digits[0].values), reversedBytes(digits[1].values), reversedBytes(digits[2].values),
+                    kWords + static_cast<int>(digits[0].pointAt / 8)};
         }
         return readMantissas(high, low, close);
     }

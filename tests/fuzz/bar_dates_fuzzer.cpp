@@ -1,7 +1,8 @@
-// Any bytes as the date, time and header texts of a price history, and as
-// a run of rows to group: no crash, no sanitizer report, every date read
-// writes back in each form to the same day, and periods come out in order,
-// the same from prices kept as plain decimals as from their values.
+// Any bytes as the date, time, price and header texts of a price history,
+// and as a run of rows to group: no crash, no sanitizer report, every date
+// read writes back in each form to the same day, prices read three at once
+// as one by one, and periods come out in order, the same from prices kept
+// as plain decimals as from their values.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +63,32 @@ void checkTime(std::string_view text) {
     const int h = *seconds / 3600, m = *seconds / 60 % 60, s = *seconds % 60;
     require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s)) == seconds, "times read back");
     if (s == 0) require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m)) == seconds, "HH:MM reads back");
+}
+
+// How many characters follow a text's point; npos where it has none.
+std::size_t afterPoint(std::string_view text) {
+    const std::size_t point = text.find('.');
+    return point == std::string_view::npos ? point : text.size() - point - 1;
+}
+
+// Three texts read together as ShortDigits exactly when each is a plain
+// decimal of 1 to 8 characters and all have as many after the point, each
+// then to its own value.
+void checkPricesAlike(const std::array<std::string_view, 3>& texts) {
+    std::array<ShortDigits, 3> digits;
+    const bool alike = readShortDigitsAlike(texts, digits);
+    std::array<PlainDecimal, 3> decimals;
+    bool plain = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+        plain = plain && texts[i].size() <= 8 && readPlainDecimal(texts[i], decimals[i]) &&
+                afterPoint(texts[i]) == afterPoint(texts[0]);
+    }
+    require(alike == plain, "three prices read together as one by one");
+    for (std::size_t i = 0; alike && i < 3; ++i) {
+        const PlainDecimal decimal = decimalOf(digits[i]);
+        require(decimal.mantissa == decimals[i].mantissa && decimal.decimals == decimals[i].decimals,
+                "a price read together as one by one");
+    }
 }
 
 // mantissa / 10^decimals written in one of four ways: plainly ("0.05",
@@ -169,7 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkDate(bytes);
     checkTime(bytes);
     (void)columnNamed(bytes);
-    // Each field of a tab- or comma-separated line on its own, as a row's.
+    // Each field of a tab- or comma-separated line on its own, as a row's,
+    // and each three in a row as a bar's prices.
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == ',' || bytes[i] == '\t') {
@@ -177,6 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkDate(field);
             checkTime(field);
             (void)columnNamed(field);
+            fields.push_back(field);
+            if (fields.size() >= 3) checkPricesAlike({fields[fields.size() - 3], fields[fields.size() - 2], field});
             start = i + 1;
         }
     }
