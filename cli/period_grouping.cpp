@@ -12,12 +12,6 @@ void putValues(const PlainPrices& plain, Bar& bar) {
 
 }  // namespace
 
-PlainPrices PlainPrices::readMantissas(std::string_view high, std::string_view low, std::string_view close) {
-    PlainDecimal h, l, c;
-    if (readPlainDecimal(high, h) && readPlainDecimal(low, l) && readPlainDecimal(close, c)) return ofAlike(h, l, c);
-    return {};
-}
-
 void PeriodGrouping::addOther(const DatedRow& row) {
     if (!open_) {
         start(row, periodKey(period_, row.session));

@@ -56,17 +56,21 @@ struct PlainPrices {
 
     // The three texts' prices, or form kNone where they are not plain
     // decimals written alike.
-    [[gnu::always_inline]] static PlainPrices read(std::string_view high, std::string_view low,
-                                                   std::string_view close) {
-        std::array<ShortDigits, 3> digits;
-        if (readShortDigitsAlike({high, low, close}, digits)) {
-            return {reversedBytes(digits[0].values), reversedBytes(digits[1].values), reversedBytes(digits[2].values),
-                    kWords + static_cast<int>(digits[0].pointAt / 8)};
-        }
-        return readMantissas(high, low, close);
+    static PlainPrices read(std::string_view high, std::string_view low, std::string_view close) {
+        const PlainPrices words = readWords(high, low, close);
+        if (words.form != kNone) return words;
+        PlainDecimal h, l, c;
+        const bool plain = readPlainDecimal(high, h) && readPlainDecimal(low, l) && readPlainDecimal(close, c);
+        return plain ? ofAlike(h, l, c) : PlainPrices{};
     }
-    // The same as mantissas.
-    static PlainPrices readMantissas(std::string_view high, std::string_view low, std::string_view close);
+    // The same as words, or form kNone.
+    [[gnu::always_inline]] static PlainPrices readWords(std::string_view high, std::string_view low,
+                                                        std::string_view close) {
+        std::array<ShortDigits, 3> digits;
+        if (!readShortDigitsAlike({high, low, close}, digits)) return {};
+        return {reversedBytes(digits[0].values), reversedBytes(digits[1].values), reversedBytes(digits[2].values),
+                kWords + static_cast<int>(digits[0].pointAt / 8)};
+    }
     // The three, or form kNone where they are not written alike.
     static PlainPrices ofAlike(PlainDecimal high, PlainDecimal low, PlainDecimal close) {
         const bool alike = high.decimals == low.decimals && high.decimals == close.decimals &&
