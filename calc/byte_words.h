@@ -15,4 +15,12 @@ constexpr std::uint64_t zeroBytes(std::uint64_t x) {
     return ~(((x & kLowBits) + kLowBits) | x) & (kEachByte * 0x80);
 }
 
+// x with its bytes in the reverse order, as std::byteswap (C++23) has it.
+// (GCC makes it one instruction.)
+constexpr std::uint64_t reversedBytes(std::uint64_t x) {
+    x = ((x & 0x00FF00FF00FF00FFu) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFu);
+    x = ((x & 0x0000FFFF0000FFFFu) << 16) | ((x >> 16) & 0x0000FFFF0000FFFFu);
+    return (x << 32) | (x >> 32);
+}
+
 }  // namespace kestrune

@@ -4,6 +4,7 @@
 // work from them (the pivot's sum, the close's decimals).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -53,25 +54,49 @@ constexpr std::uint64_t eightDigits(std::uint64_t digits) {
            32;
 }
 
-// For texts of 1 to 8 characters, all at once. The text's bytes, their
-// digit bits flipped, go to the top of a word, so that the zeros below
-// stand for leading zero digits. Each byte is then below 10 exactly when it
-// is a digit (or one of those zeros); adding 0x76 sets the high bit of
-// every other byte (and may carry into the next, but only from a byte that
-// is flagged already, so a carry can add flags but never hide one). A
-// plain decimal has no flag, or one, on its point, where the digits below
-// it move up over it.
-inline bool readShort(std::string_view text, PlainDecimal& decimal) {
+// The bytes of a text of 1 to 8 characters, their digit bits flipped, at
+// the top of a word, so that the zeros below stand for leading zero digits.
+inline std::uint64_t valuesOf(std::string_view text) {
     const std::size_t size = text.size();
-    std::uint64_t values = (bytesOf(text.data(), size) ^ (kEachByte * '0')) << (64 - 8 * size);
-    const std::uint64_t notDigits = (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80);
+    return (bytesOf(text.data(), size) ^ (kEachByte * '0')) << (64 - 8 * size);
+}
+
+// The high bit of each byte of such a word that is not a digit: each byte
+// is below 10 exactly when it is a digit (or one of the zeros below the
+// text); adding 0x76 sets the high bit of every other byte (and may carry
+// into the next, but only from a byte that is flagged already, so a carry
+// can add flags but never hide one). A plain decimal has no flag, or one,
+// on its point.
+constexpr std::uint64_t notDigitsOf(std::uint64_t values) {
+    return (values | (values + kEachByte * 0x76)) & (kEachByte * 0x80);
+}
+
+// The lowest bit of the byte flagged, where one is.
+constexpr unsigned flaggedByteAt(std::uint64_t notDigits) {
+    return static_cast<unsigned>(std::countr_zero(notDigits)) - 7;
+}
+
+// Whether the flagged byte at `pointAt` is the text's only one, a point,
+// and not all of it.
+constexpr bool isOnePoint(std::uint64_t values, std::uint64_t notDigits, unsigned pointAt, std::size_t size) {
+    return (notDigits & (notDigits - 1)) == 0 && ((values >> pointAt) & 0xFF) == ('.' ^ '0') && size > 1;
+}
+
+// The digits below the point at `pointAt` moved up over it.
+constexpr std::uint64_t withoutPoint(std::uint64_t values, unsigned pointAt) {
+    const std::uint64_t below = (std::uint64_t{1} << pointAt) - 1;
+    return (values & (~below << 8)) | ((values & below) << 8);
+}
+
+// For texts of 1 to 8 characters, all at once.
+inline bool readShort(std::string_view text, PlainDecimal& decimal) {
+    std::uint64_t values = valuesOf(text);
+    const std::uint64_t notDigits = notDigitsOf(values);
     int fractionDigits = 0;
     if (notDigits != 0) {
-        const unsigned pointAt = static_cast<unsigned>(std::countr_zero(notDigits)) - 7;  // the flagged byte's lowest bit
-        const bool onePoint = (notDigits & (notDigits - 1)) == 0 && ((values >> pointAt) & 0xFF) == ('.' ^ '0');
-        if (!onePoint || size == 1) return false;
-        const std::uint64_t below = (std::uint64_t{1} << pointAt) - 1;
-        values = (values & (~below << 8)) | ((values & below) << 8);
+        const unsigned pointAt = flaggedByteAt(notDigits);
+        if (!isOnePoint(values, notDigits, pointAt, text.size())) return false;
+        values = withoutPoint(values, pointAt);
         fractionDigits = 7 - static_cast<int>(pointAt / 8);
     }
     decimal = {eightDigits(values), fractionDigits};
@@ -101,6 +126,46 @@ inline bool readLong(std::string_view text, PlainDecimal& decimal) {
 }
 
 }  // namespace plain_decimals_detail
+
+// A text of 1 to 8 characters as a plain decimal before its digits are
+// made one number: `values` as readShort first lays them out, `pointAt` the
+// lowest bit of its point's byte there, 64 when it has none.
+struct ShortDigits {
+    std::uint64_t values = 0;
+    unsigned pointAt = 64;
+};
+
+// Three plain decimals of 1 to 8 characters with their points, if any, in
+// the same place (as many digits after each), into `digits`; false for any
+// other texts (and any texts at all where words are not laid out
+// little-endian). Checked together: a plain decimal has no byte flagged, or
+// its point's alone, so that the three must have the same flags, and one
+// look at the byte flagged serves them all.
+inline bool readShortDigitsAlike(const std::array<std::string_view, 3>& texts, std::array<ShortDigits, 3>& digits) {
+    using namespace plain_decimals_detail;
+    const std::size_t a = texts[0].size(), b = texts[1].size(), c = texts[2].size();
+    if (std::endian::native != std::endian::little || ((a - 1) | (b - 1) | (c - 1)) >= 8) return false;
+    const std::uint64_t x = valuesOf(texts[0]), y = valuesOf(texts[1]), z = valuesOf(texts[2]);
+    const std::uint64_t notDigits = notDigitsOf(x);
+    if (notDigitsOf(y) != notDigits || notDigitsOf(z) != notDigits) return false;
+    unsigned pointAt = 64;
+    if (notDigits != 0) {
+        pointAt = flaggedByteAt(notDigits);
+        const std::uint64_t point = std::uint64_t{'.' ^ '0'} << pointAt;
+        const std::uint64_t notPoints = (x ^ point) | (y ^ point) | (z ^ point);
+        const bool points = (notDigits & (notDigits - 1)) == 0 && ((notPoints >> pointAt) & 0xFF) == 0;
+        // Each with a digit besides its point.
+        if (!points || a == 1 || b == 1 || c == 1) return false;
+    }
+    digits = {ShortDigits{x, pointAt}, ShortDigits{y, pointAt}, ShortDigits{z, pointAt}};
+    return true;
+}
+
+inline PlainDecimal decimalOf(ShortDigits digits) {
+    using namespace plain_decimals_detail;
+    if (digits.pointAt == 64) return {eightDigits(digits.values), 0};
+    return {eightDigits(withoutPoint(digits.values, digits.pointAt)), 7 - static_cast<int>(digits.pointAt / 8)};
+}
 
 // A text of 1 to 19 digits with at most one point whose digits form an
 // integer below 2^53, into `decimal`; false for any other text, which

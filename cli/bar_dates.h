@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -44,11 +45,19 @@ inline bool readTimeOfDay(std::string_view text, int& seconds) {
         if (other) seconds = *other;
         return other.has_value();
     }
-    // HH:MM, the common case, at once.
-    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0'; };
-    const unsigned hours = digit(0) * 10 + digit(1), minutes = digit(3) * 10 + digit(4);
-    const bool digits = digit(0) < 10 && digit(1) < 10 && digit(3) < 10 && digit(4) < 10;
-    if (!digits || hours > 23 || minutes > 59) return false;
+    // HH:MM, the common case, at once: its five bytes in a word, each less
+    // its own of "00:00", are below 10 exactly where they are digits (as
+    // readShortDigitsAlike tells them); and multiplied by 10 * 256 + 1, the word
+    // has each byte plus ten times the one below, no more than 99: the
+    // hours in byte 1, the minutes in byte 4.
+    std::uint32_t first;
+    std::memcpy(&first, text.data(), 4);
+    const std::uint64_t values =
+        (first | (std::uint64_t{static_cast<unsigned char>(text[4])} << 32)) ^ 0x30'30'3A'30'30u;
+    if (((values | (values + 0x76'76'76'76'76u)) & 0x80'80'80'80'80u) != 0) return false;
+    const std::uint64_t pairs = values * (10 * 256 + 1);
+    const auto hours = static_cast<unsigned>((pairs >> 8) & 0xFF), minutes = static_cast<unsigned>((pairs >> 32) & 0xFF);
+    if (hours > 23 || minutes > 59) return false;
     seconds = static_cast<int>((hours * 60 + minutes) * 60);
     return true;
 }

@@ -196,7 +196,12 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     };
     const char delimiter = records_.delimiter().value_or(',');
     Quoting quoting = Quoting::Sound;
-    if (records_.blankFree()) {
+    if (records_.blankFree() && slots_.leading()) {
+        forEachPlainField(record, records_.delimiterPositions(), [&](int index, std::string_view field) {
+            seen = index + 1;
+            return slots_.takeLeading(index, field);
+        });
+    } else if (records_.blankFree()) {
         forEachPlainField(record, records_.delimiterPositions(), take);
     } else if (records_.quoteFree()) {
         forEachUnquotedField(record, delimiter, take);

@@ -74,6 +74,8 @@ FieldSlots::FieldSlots(const Columns& columns, RowFields& fields) {
     std::sort(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(size_));
     // A column no field matches, past the end of every row.
     if (size_ < slots_.size()) slots_[size_] = {-1, nullptr};
+    leading_ = size_ > 0;
+    for (std::uint32_t i = 0; i < size_; ++i) leading_ = leading_ && slots_[i].first == static_cast<int>(i);
 }
 
 }  // namespace kestrune

@@ -61,11 +61,19 @@ public:
         }
         return taken < size_;
     }
+    // Whether the fields wanted are a row's first ones, in order, as in the
+    // terminal's layout: then the field at `index` is always taken.
+    bool leading() const { return leading_; }
+    bool takeLeading(int index, std::string_view field) const {
+        *slots_[static_cast<std::size_t>(index)].second = field;
+        return static_cast<std::uint32_t>(index) + 1 < size_;
+    }
 
 private:
     std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};
     std::uint32_t size_ = 0;
     std::uint32_t next_ = 0;
+    bool leading_ = false;
 };
 
 }  // namespace kestrune

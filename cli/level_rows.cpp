@@ -23,24 +23,34 @@ constexpr std::int64_t kSecondsPerDay = 86400;
     return words[0] == words[2] && words[1] == words[3];
 }
 
+// The prices of a row grouped into periods whose high, low and close are
+// not words alike: as mantissas alike, or else values.
+bool readPeriodMantissas(const RowFields& fields, bool needsOpen, Bar& bar, PlainPrices& plain,
+                         std::string& reason) {
+    PlainDecimal high, low, close;
+    if (!readPlainDecimal(fields.prices[High], high) || !readPlainDecimal(fields.prices[Low], low) ||
+        !readPlainDecimal(fields.prices[Close], close)) {
+        return readOtherBarPrices(fields, needsOpen, bar, reason);
+    }
+    plain = PlainPrices::ofAlike(high, low, close);
+    if (plain.form != PlainPrices::kNone) return true;
+    bar.high = valueOf(high);
+    bar.low = valueOf(low);
+    bar.close = valueOf(close);
+    return true;
+}
+
 // readBarPrices for rows grouped into periods: a high, low and close
 // written alike (PlainPrices) are kept in `plain` rather than made doubles
 // in `bar`, since most of them end up neither the period's high nor its
 // low nor its close.
 [[gnu::always_inline]] inline bool readPeriodPrices(const RowFields& fields, bool needsOpen, Bar& bar,
                                                     PlainPrices& plain, std::string& reason) {
-    PlainDecimal high, low, close;
-    if ((!needsOpen || readPlainDecimal(fields.prices[Open], bar.open)) &&
-        readPlainDecimal(fields.prices[High], high) && readPlainDecimal(fields.prices[Low], low) &&
-        readPlainDecimal(fields.prices[Close], close)) {
-        plain = PlainPrices::ofAlike(high, low, close);
-        if (plain.decimals >= 0) return true;
-        bar.high = valueOf(high);
-        bar.low = valueOf(low);
-        bar.close = valueOf(close);
-        return true;
+    if (needsOpen && !readPlainDecimal(fields.prices[Open], bar.open)) {
+        return readOtherBarPrices(fields, needsOpen, bar, reason);
     }
-    return readOtherBarPrices(fields, needsOpen, bar, reason);
+    plain = PlainPrices::readWords(fields.prices[High], fields.prices[Low], fields.prices[Close]);
+    return plain.form != PlainPrices::kNone || readPeriodMantissas(fields, needsOpen, bar, plain, reason);
 }
 
 std::string_view directionWords(Direction direction) {

@@ -5,9 +5,9 @@ namespace kestrune {
 namespace {
 
 void putValues(const PlainPrices& plain, Bar& bar) {
-    bar.high = valueOf({plain.high, plain.decimals});
-    bar.low = valueOf({plain.low, plain.decimals});
-    bar.close = valueOf({plain.close, plain.decimals});
+    bar.high = plain.valueOf(plain.high);
+    bar.low = plain.valueOf(plain.low);
+    bar.close = plain.valueOf(plain.close);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ void PeriodGrouping::addOther(const DatedRow& row) {
             start(row, key);
             return;
         }
-        if (inReadingOrder_ && row.plain.decimals == plain_.decimals) {
+        if (inReadingOrder_ && row.plain.form == plain_.form) {
             // The next day of a longer period.
             widenAndClose(row);
             current_.lastSession = row.session;
@@ -33,20 +33,20 @@ void PeriodGrouping::addOther(const DatedRow& row) {
         }
     }
     toValues();
-    if (row.plain.decimals < 0) {
+    if (row.plain.form == PlainPrices::kNone) {
         extend(row);
         return;
     }
     DatedRow withValues = row;
     putValues(row.plain, withValues.bar);
-    withValues.plain.decimals = -1;
+    withValues.plain.form = PlainPrices::kNone;
     extend(withValues);
 }
 
 void PeriodGrouping::toValues() {
-    if (plain_.decimals < 0) return;
+    if (plain_.form == PlainPrices::kNone) return;
     putValues(plain_, current_.bar);
-    plain_.decimals = -1;
+    plain_.form = PlainPrices::kNone;
 }
 
 void PeriodGrouping::start(const DatedRow& row, std::int32_t key) {

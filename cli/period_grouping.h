@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bar_dates.h"
+#include "byte_words.h"
 #include "periods.h"
 #include "pivot_methods.h"
 #include "plain_decimals.h"
@@ -39,19 +40,47 @@ private:
 
 enum class Direction { OldestFirst, NewestFirst };
 
-// A bar's high, low and close as the plain decimals they were written
-// as, all three with the same number of decimals and each mantissa below
-// 2^50; decimals -1 where they are not.
+// A bar's high, low and close as whole numbers that order as their values
+// do, all three held in one form: for texts of at most 8 characters with
+// the point in the same place, their digits' words with the bytes
+// reversed (form kWords + the point's byte, or + 8 for none), as
+// readShortDigitsAlike lays them out; else mantissas below 2^50 of the same
+// decimals (form: the decimals); kNone where they are neither.
 struct PlainPrices {
-    std::uint64_t high = 0, low = 0, close = 0;
-    int decimals = -1;
-
+    static constexpr int kNone = -1;
+    static constexpr int kWords = 32;
     static constexpr int kMantissaBits = 50;
-    // The three, or decimals -1 where they are not written alike.
+
+    std::uint64_t high = 0, low = 0, close = 0;
+    int form = kNone;
+
+    // The three texts' prices, or form kNone where they are not plain
+    // decimals written alike.
+    static PlainPrices read(std::string_view high, std::string_view low, std::string_view close) {
+        const PlainPrices words = readWords(high, low, close);
+        if (words.form != kNone) return words;
+        PlainDecimal h, l, c;
+        const bool plain = readPlainDecimal(high, h) && readPlainDecimal(low, l) && readPlainDecimal(close, c);
+        return plain ? ofAlike(h, l, c) : PlainPrices{};
+    }
+    // The same as words, or form kNone.
+    [[gnu::always_inline]] static PlainPrices readWords(std::string_view high, std::string_view low,
+                                                        std::string_view close) {
+        std::array<ShortDigits, 3> digits;
+        if (!readShortDigitsAlike({high, low, close}, digits)) return {};
+        return {reversedBytes(digits[0].values), reversedBytes(digits[1].values), reversedBytes(digits[2].values),
+                kWords + static_cast<int>(digits[0].pointAt / 8)};
+    }
+    // The three, or form kNone where they are not written alike.
     static PlainPrices ofAlike(PlainDecimal high, PlainDecimal low, PlainDecimal close) {
         const bool alike = high.decimals == low.decimals && high.decimals == close.decimals &&
                            ((high.mantissa | low.mantissa | close.mantissa) >> kMantissaBits) == 0;
         return alike ? PlainPrices{high.mantissa, low.mantissa, close.mantissa, high.decimals} : PlainPrices{};
+    }
+    // The value of one of the three (or of a period's, held alike).
+    double valueOf(std::uint64_t price) const {
+        if (form < kWords) return kestrune::valueOf({price, form});
+        return kestrune::valueOf(decimalOf({reversedBytes(price), 8 * static_cast<unsigned>(form - kWords)}));
     }
 };
 
@@ -91,7 +120,7 @@ public:
           sink_(std::move(sink)) {}
 
     void add(const DatedRow& row) {
-        if (open_ && row.session == lastSession_ && inReadingOrder_ && row.plain.decimals == plain_.decimals) {
+        if (open_ && row.session == lastSession_ && inReadingOrder_ && row.plain.form == plain_.form) {
             // Most rows: one more of the same day, in order, written like
             // the rows before.
             widenAndClose(row);
@@ -116,8 +145,13 @@ private:
         current_.bar.low = std::min(current_.bar.low, row.bar.low);
     }
     // A row in reading order, its prices held as the period's are (both in
-    // doubles, or both plain decimals with the same decimals). With equal
-    // decimals d, a mantissa's value is the nearest double to m / 10^d,
+    // doubles, or both PlainPrices of one form).
+    // Words of one form have their point, if any, in the same byte, the
+    // same in all, and reversed, their digits' values (0 to 9) a byte each
+    // from the most significant down, leading zeros as zero bytes: so they
+    // order as their texts' numbers do, which are mantissas (below 10^8) of
+    // the same decimals.
+    // With equal decimals d, a mantissa's value is the nearest double to m / 10^d,
     // and the rounding keeps the order: m1 < m2 gives value(m1) <=
     // value(m2). Below 2^50 it even keeps it strict: two values rounded to
     // the same double r lie within one unit in r's last place, at most
@@ -129,7 +163,7 @@ private:
     // high (and the row it comes from), low and close are the same as the
     // rows' values would give, each made a double only once, at the end.
     void widenAndClose(const DatedRow& row) {
-        if (plain_.decimals >= 0) {
+        if (plain_.form != PlainPrices::kNone) {
             if (row.plain.high > plain_.high) {
                 current_.highLine = row.lineNumber;
                 plain_.high = row.plain.high;

@@ -16,6 +16,7 @@
 
 #include "levels.h"
 #include "number_rules.h"
+#include "plain_decimals.h"
 #include "short_copy.h"
 
 namespace kestrune {
@@ -185,6 +186,54 @@ TEST(FastPathsTest, PlainDecimalsReadAsTheRuleSays) {
     for (const char* text : {"9007199254740991", "9007199254740992", "90071992.54740991", "1234567890123456789",
                              "12345678", "1.234567", "1234567.", ".1234567", "99999999", "00000000"}) {
         expectPlainDecimalByTheRule(text);
+    }
+}
+
+// How many characters follow a text's point; npos where it has none.
+std::size_t afterPoint(std::string_view text) {
+    const std::size_t point = text.find('.');
+    return point == std::string_view::npos ? point : text.size() - point - 1;
+}
+
+// Three texts read at once exactly when each is a plain decimal of up to 8
+// characters and all have as many after the point; each then to its own
+// mantissa and decimals.
+void expectAlikeByTheRule(const std::array<std::string_view, 3>& texts) {
+    std::array<ShortDigits, 3> digits;
+    const bool alike = readShortDigitsAlike(texts, digits);
+    std::array<std::optional<PlainByTheRule>, 3> expected;
+    bool plain = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+        expected[i] = plainDecimalByTheRule(texts[i]);
+        plain = plain && expected[i] && texts[i].size() <= 8 && afterPoint(texts[i]) == afterPoint(texts[0]);
+    }
+    ASSERT_EQ(alike, plain) << '"' << texts[0] << "\" \"" << texts[1] << "\" \"" << texts[2] << '"';
+    for (std::size_t i = 0; alike && i < 3; ++i) {
+        const PlainDecimal decimal = decimalOf(digits[i]);
+        ASSERT_EQ(decimal.mantissa, expected[i]->decimal.mantissa) << texts[i];
+        ASSERT_EQ(decimal.decimals, expected[i]->decimal.decimals) << texts[i];
+    }
+}
+
+TEST(FastPathsTest, ShortPlainDecimalsReadThreeAtOnce) {
+    // Every pair of texts of up to three characters over digits, points and
+    // a byte whose flag carries, with a third of a few kinds.
+    constexpr std::string_view kAlphabet("09./\xBA", 5);
+    std::vector<std::string> texts = {""};
+    for (std::size_t length = 1, from = 0; length <= 3; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t i = from; i < to; ++i) {
+            for (const char c : kAlphabet) texts.push_back(texts[i] + c);
+        }
+        from = to;
+    }
+    for (const char* text : {"12345678", "1234.567", ".1234567", "1234567.", "123456789", "1234.5678"}) {
+        texts.emplace_back(text);
+    }
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            for (const char* c : {"1", "1.5", "5.", ".5", ".", "12345678", "9999.999"}) expectAlikeByTheRule({a, b, c});
+        }
     }
 }
 

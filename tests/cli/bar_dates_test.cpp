@@ -72,6 +72,10 @@ TEST(BarDates, ReadsTimesOfDay) {
         {"12:60", std::nullopt}, {"12:5", std::nullopt},       {"12:00:", std::nullopt},
         {"12:00:60", std::nullopt}, {"12:00:00.000", std::nullopt}, {"123:00", std::nullopt},
         {"", std::nullopt},  {":30", std::nullopt},            {"12-30", std::nullopt},
+        // HH:MM, read at once: each byte at its bound and one past.
+        {"23:59", 86340},    {"09:05", 9 * 3600 + 5 * 60},     {"1a:00", std::nullopt},
+        {"/9:00", std::nullopt}, {"1:00:", std::nullopt},      {"12:0/", std::nullopt},
+        {"12:0:", std::nullopt}, {"12;00", std::nullopt},      {"12:\xB0" "0", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(readTimeOfDay(text), expected) << text;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kestrune {
 namespace {
 
@@ -47,6 +49,41 @@ TEST(CsvColumns, SlotsTakeTheNamedFieldsInOrder) {
     EXPECT_EQ(fields.prices[Low], "l");
     EXPECT_EQ(fields.prices[Open], "o");
     EXPECT_EQ(fields.date, "d");
+}
+
+// Wanted fields that are a row's first ones, in the terminal's layout or
+// any other order, are taken the short way, each where the long way puts
+// it; any field passed by before the last wanted one rules that out.
+TEST(CsvColumns, LeadingSlotsTakeWhatTheLongWayTakes) {
+    Columns reordered;
+    reordered.prices = {3, 0, 1, 2};
+    reordered.count = 4;
+    Columns gap = terminalColumns();
+    gap.time = -1;
+    Columns noDate = terminalColumns();
+    noDate.date = -1;
+    Columns shared;  // two values in one field
+    shared.date = 0;
+    shared.prices = {-1, 2, 2, -1};
+    shared.count = 3;
+    const std::pair<Columns, bool> cases[] = {
+        {terminalColumns(), true}, {reordered, true}, {gap, false}, {noDate, false}, {shared, false}};
+    const char* texts[] = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7"};
+    for (const auto& [columns, leading] : cases) {
+        RowFields longWay, shortWay;
+        FieldSlots slots(columns, longWay), leadingSlots(columns, shortWay);
+        ASSERT_EQ(leadingSlots.leading(), leading);
+        slots.startRow();
+        int last = 0;  // the field that completes the row
+        while (last < 7 && slots.take(last, texts[last])) ++last;
+        if (!leading) continue;
+        int index = 0;
+        while (leadingSlots.takeLeading(index, texts[index])) ++index;
+        EXPECT_EQ(index, last);
+        EXPECT_EQ(shortWay.date, longWay.date);
+        EXPECT_EQ(shortWay.time, longWay.time);
+        EXPECT_EQ(shortWay.prices, longWay.prices);
+    }
 }
 
 }  // namespace

@@ -165,9 +165,11 @@ std::vector<Grouped> groupedPrices(Period period, const std::vector<PriceRow>& r
                        .time = "t",
                        .lineNumber = ++line};
         if (plainWhereAlike && !row.asValues) {
-            dated.plain = PlainPrices::ofAlike(high, low, close);
+            dated.plain = PlainPrices::read(row.high, row.low, row.close);
             // Left out of the bar, so that a read of them shows.
-            if (dated.plain.decimals >= 0) dated.bar.high = dated.bar.low = dated.bar.close = std::nan("");
+            if (dated.plain.form != PlainPrices::kNone) {
+                dated.bar.high = dated.bar.low = dated.bar.close = std::nan("");
+            }
         }
         grouping.add(dated);
     }
@@ -201,6 +203,27 @@ TEST(PeriodGrouping, PlainPricesGiveThePeriodsTheirValuesWould) {
          {{d, t, "1125899906842623", "1125899906842620", "1125899906842621"},
           {d, t + 60, "1125899906842624", "1125899906842619", "1125899906842622"},
           {d, t + 120, "112589990684262.3", "112589990684262.0", "112589990684262.1"}}},
+        {"digits that differ only near the end, where the text's word holds its top bytes",
+         {{d, t, "1.19999", "1.20000", "1.19999"}, {d, t + 60, "1.20000", "1.19999", "1.20001"},
+          {d, t + 120, "1.20001", "1.19998", "1.20000"}, {d, t + 180, "1.20000", "1.19998", "1.19990"}}},
+        {"whole numbers of different lengths",
+         {{d, t, "9", "8", "9"}, {d, t + 60, "10", "09", "10"}, {d, t + 120, "100", "7", "99"},
+          {d, t + 180, "0100", "07", "12345678"}}},
+        {"the point at the end or the start",
+         {{d, t, "6", "5.", "5"}, {d, t + 60, "6.", "5", "5."}, {d, t + 120, ".5", "0.4", "0.50"},
+          {d, t + 180, "0.5", ".4", ".5"}}},
+        {"every place of the point in 8 characters, a day each",
+         {{d, t, ".1234567", ".1234566", ".1234568"}, {d + 1, t + 86400, "1.234567", "1.234566", "1.234568"},
+          {d + 2, t + 2 * 86400, "12.34567", "12.34566", "12.34568"},
+          {d + 3, t + 3 * 86400, "123.4567", "123.4566", "123.4568"},
+          {d + 4, t + 4 * 86400, "1234.567", "1234.566", "1234.568"},
+          {d + 5, t + 5 * 86400, "12345.67", "12345.66", "12345.68"},
+          {d + 6, t + 6 * 86400, "123456.7", "123456.6", "123456.8"},
+          {d + 7, t + 7 * 86400, "1234567.", "1234566.", "1234568."},
+          {d + 8, t + 8 * 86400, "99999999", "00000000", "12345678"}}},
+        {"8 characters and 9 alike in value",
+         {{d, t, "01.10050", "01.09900", "01.10000"}, {d, t + 60, "001.10060", "001.09900", "001.10010"},
+          {d, t + 120, "01.10060", "01.09800", "01.10020"}, {d, t + 180, "001.10070", "1.09800", "1.10030"}}},
         {"days of a week, alike and not",
          {{d, t, "1.10010", "1.09990", "1.10000"}, {d + 1, t + 86400, "1.10050", "1.09900", "1.10020"},
           {d + 1, t + 86460, "1.1007", "1.0980", "1.1001"}, {d + 2, t + 2 * 86400, "1.10030", "1.09950", "1.10010"},

@@ -1,7 +1,8 @@
-// Any bytes as the date, time and header texts of a price history, and as
-// a run of rows to group: no crash, no sanitizer report, every date read
-// writes back in each form to the same day, and periods come out in order,
-// the same from prices kept as plain decimals as from their values.
+// Any bytes as the date, time, price and header texts of a price history,
+// and as a run of rows to group: no crash, no sanitizer report, every date
+// read writes back in each form to the same day, prices read three at once
+// as one by one, and periods come out in order, the same from prices kept
+// as plain decimals as from their values.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "column_names.h"
 #include "period_grouping.h"
 #include "periods.h"
+#include "plain_decimals.h"
 #include "invariant.h"
 
 namespace {
@@ -55,6 +57,7 @@ void checkDate(std::string_view text) {
 
 void checkTime(std::string_view text) {
     const std::optional<int> seconds = readTimeOfDay(text);
+    require(seconds == readOtherTimeOfDay(text), "HH:MM read at once as digit by digit");
     if (!seconds) return;
     require(*seconds >= 0 && *seconds < 86400, "a time is within the day");
     const int h = *seconds / 3600, m = *seconds / 60 % 60, s = *seconds % 60;
@@ -62,10 +65,65 @@ void checkTime(std::string_view text) {
     if (s == 0) require(readTimeOfDay(twoDigits(h) + ":" + twoDigits(m)) == seconds, "HH:MM reads back");
 }
 
+// How many characters follow a text's point; npos where it has none.
+std::size_t afterPoint(std::string_view text) {
+    const std::size_t point = text.find('.');
+    return point == std::string_view::npos ? point : text.size() - point - 1;
+}
+
+// Three texts read together as ShortDigits exactly when each is a plain
+// decimal of 1 to 8 characters and all have as many after the point, each
+// then to its own value.
+void checkPricesAlike(const std::array<std::string_view, 3>& texts) {
+    std::array<ShortDigits, 3> digits;
+    const bool alike = readShortDigitsAlike(texts, digits);
+    std::array<PlainDecimal, 3> decimals;
+    bool plain = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+        plain = plain && texts[i].size() <= 8 && readPlainDecimal(texts[i], decimals[i]) &&
+                afterPoint(texts[i]) == afterPoint(texts[0]);
+    }
+    require(alike == plain, "three prices read together as one by one");
+    for (std::size_t i = 0; alike && i < 3; ++i) {
+        const PlainDecimal decimal = decimalOf(digits[i]);
+        require(decimal.mantissa == decimals[i].mantissa && decimal.decimals == decimals[i].decimals,
+                "a price read together as one by one");
+    }
+}
+
+// mantissa / 10^decimals written in one of four ways: plainly ("0.05",
+// "12"), with a leading zero ("00.05"), without integer digits or with a
+// point at the end (".05", "12."), or with zeros enough in front to be
+// longer than 8 characters.
+std::string textOf(std::uint64_t mantissa, int decimals, unsigned way) {
+    const auto fraction = static_cast<std::size_t>(decimals);
+    std::string digits = std::to_string(mantissa);
+    if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+    std::string text = digits.substr(0, digits.size() - fraction);
+    if (fraction > 0) text.append(".").append(digits.substr(digits.size() - fraction));
+    switch (way) {
+        case 1: text.insert(0, "0"); break;
+        case 2:
+            if (fraction == 0) {
+                text.append(".");
+            } else if (text[0] == '0') {
+                text.erase(0, 1);
+            }
+            break;
+        case 3: text.insert(0, 8, '0'); break;
+        default: break;
+    }
+    PlainDecimal read;
+    require(readPlainDecimal(text, read) && read.mantissa == mantissa && read.decimals == decimals,
+            "a price's text reads back to its mantissa and decimals");
+    return text;
+}
+
 // Rows of three bytes in the history's order: a step of the day (0 to 3)
-// with the prices' decimals (0 to 2, the close's sometimes one more), a
-// high and a low. Given as plain decimals where they are written alike,
-// or else as values: the periods that come out.
+// with the prices' decimals (0 to 2, the close's sometimes one more) and
+// the way they are written, a high and a low. Read from their texts
+// (PlainPrices) where they are written alike, or else as values: the
+// periods that come out.
 struct Grouped {
     Bar bar;
     std::uint64_t lineNumber, highLine;
@@ -95,15 +153,20 @@ std::vector<Grouped> checkGrouping(std::string_view bytes, Period period, Direct
         const int closeDecimals = decimals + (head / 16 % 4 == 0);
         const std::uint64_t a = static_cast<unsigned char>(bytes[i + 1]), b = static_cast<unsigned char>(bytes[i + 2]);
         const PlainDecimal high{a > b ? a : b, decimals}, low{a > b ? b : a, decimals}, close{b, closeDecimals};
+        const unsigned way = head / 64;
         DatedRow row{.session = day,
                      .moment = moment,
                      .bar = {valueOf({a, decimals}), valueOf(high), valueOf(low), valueOf(close)},
-                     .plain = plainWhereAlike ? PlainPrices::ofAlike(high, low, close) : PlainPrices{},
+                     .plain = {},
                      .date = "d",
                      .time = "",
                      .lineNumber = i};
+        if (plainWhereAlike) {
+            row.plain = PlainPrices::read(textOf(high.mantissa, decimals, way), textOf(low.mantissa, decimals, way),
+                                          textOf(close.mantissa, closeDecimals, way));
+        }
         // Left out of the bar, so that a read of them shows.
-        if (row.plain.decimals >= 0) row.bar.high = row.bar.low = row.bar.close = std::nan("");
+        if (row.plain.form != PlainPrices::kNone) row.bar.high = row.bar.low = row.bar.close = std::nan("");
         grouping.add(row);
         ++taken;
     }
@@ -133,7 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkDate(bytes);
     checkTime(bytes);
     (void)columnNamed(bytes);
-    // Each field of a tab- or comma-separated line on its own, as a row's.
+    // Each field of a tab- or comma-separated line on its own, as a row's,
+    // and each three in a row as a bar's prices.
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == ',' || bytes[i] == '\t') {
@@ -141,6 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkDate(field);
             checkTime(field);
             (void)columnNamed(field);
+            fields.push_back(field);
+            if (fields.size() >= 3) checkPricesAlike({fields[fields.size() - 3], fields[fields.size() - 2], field});
             start = i + 1;
         }
     }
