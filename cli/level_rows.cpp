@@ -24,20 +24,12 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 }
 
 // The prices of a row grouped into periods whose high, low and close are
-// not words alike: as mantissas alike, or else values.
+// not words alike. (Apart, so that the common case keeps only `fields` at
+// hand, not the three texts.)
 bool readPeriodMantissas(const RowFields& fields, bool needsOpen, Bar& bar, PlainPrices& plain,
                          std::string& reason) {
-    PlainDecimal high, low, close;
-    if (!readPlainDecimal(fields.prices[High], high) || !readPlainDecimal(fields.prices[Low], low) ||
-        !readPlainDecimal(fields.prices[Close], close)) {
-        return readOtherBarPrices(fields, needsOpen, bar, reason);
-    }
-    plain = PlainPrices::ofAlike(high, low, close);
-    if (plain.form != PlainPrices::kNone) return true;
-    bar.high = valueOf(high);
-    bar.low = valueOf(low);
-    bar.close = valueOf(close);
-    return true;
+    return PlainPrices::readMantissas(fields.prices[High], fields.prices[Low], fields.prices[Close], plain, bar) ||
+           readOtherBarPrices(fields, needsOpen, bar, reason);
 }
 
 // readBarPrices for rows grouped into periods: a high, low and close

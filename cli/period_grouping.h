@@ -54,14 +54,25 @@ struct PlainPrices {
     std::uint64_t high = 0, low = 0, close = 0;
     int form = kNone;
 
-    // The three texts' prices, or form kNone where they are not plain
-    // decimals written alike.
-    static PlainPrices read(std::string_view high, std::string_view low, std::string_view close) {
-        const PlainPrices words = readWords(high, low, close);
-        if (words.form != kNone) return words;
+    // The three texts' prices into `plain`; form kNone where they are not
+    // written alike, and then their values in `bar`'s high, low and close.
+    // False, with nothing read, where one is not a plain decimal.
+    static bool read(std::string_view high, std::string_view low, std::string_view close, PlainPrices& plain,
+                     Bar& bar) {
+        plain = readWords(high, low, close);
+        return plain.form != kNone || readMantissas(high, low, close, plain, bar);
+    }
+    // read, for texts that are not words alike.
+    static bool readMantissas(std::string_view high, std::string_view low, std::string_view close,
+                              PlainPrices& plain, Bar& bar) {
         PlainDecimal h, l, c;
-        const bool plain = readPlainDecimal(high, h) && readPlainDecimal(low, l) && readPlainDecimal(close, c);
-        return plain ? ofAlike(h, l, c) : PlainPrices{};
+        if (!readPlainDecimal(high, h) || !readPlainDecimal(low, l) || !readPlainDecimal(close, c)) return false;
+        plain = ofAlike(h, l, c);
+        if (plain.form != kNone) return true;
+        bar.high = kestrune::valueOf(h);
+        bar.low = kestrune::valueOf(l);
+        bar.close = kestrune::valueOf(c);
+        return true;
     }
     // The same as words, or form kNone.
     [[gnu::always_inline]] static PlainPrices readWords(std::string_view high, std::string_view low,

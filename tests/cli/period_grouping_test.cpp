@@ -165,7 +165,7 @@ std::vector<Grouped> groupedPrices(Period period, const std::vector<PriceRow>& r
                        .time = "t",
                        .lineNumber = ++line};
         if (plainWhereAlike && !row.asValues) {
-            dated.plain = PlainPrices::read(row.high, row.low, row.close);
+            EXPECT_TRUE(PlainPrices::read(row.high, row.low, row.close, dated.plain, dated.bar));
             // Left out of the bar, so that a read of them shows.
             if (dated.plain.form != PlainPrices::kNone) {
                 dated.bar.high = dated.bar.low = dated.bar.close = std::nan("");

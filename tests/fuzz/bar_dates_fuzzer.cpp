@@ -162,8 +162,9 @@ std::vector<Grouped> checkGrouping(std::string_view bytes, Period period, Direct
                      .time = "",
                      .lineNumber = i};
         if (plainWhereAlike) {
-            row.plain = PlainPrices::read(textOf(high.mantissa, decimals, way), textOf(low.mantissa, decimals, way),
-                                          textOf(close.mantissa, closeDecimals, way));
+            require(PlainPrices::read(textOf(high.mantissa, decimals, way), textOf(low.mantissa, decimals, way),
+                                      textOf(close.mantissa, closeDecimals, way), row.plain, row.bar),
+                    "plain decimals read as such");
         }
         // Left out of the bar, so that a read of them shows.
         if (row.plain.form != PlainPrices::kNone) row.bar.high = row.bar.low = row.bar.close = std::nan("");
