@@ -1,24 +1,21 @@
-#include "chart_batch.h"
+#include "cli/chart_batch.h"
 
 #include <optional>
 
-#include "chart_file.h"
-#include "chart_rows.h"
-#include "level_chart.h"
-#include "platform.h"
-#include "reports.h"
+#include "chart/chart_file.h"
+#include "cli/exit_status.h"
+#include "chart/chart_rows.h"
+#include "chart/level_chart.h"
+#include "platform/platform.h"
+#include "output/reports.h"
 
 namespace kestrune {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitBadRows = 1;
-constexpr int kExitWriteFailed = 2;
-
 int chartFailed(std::string_view doing, std::string_view path) {
     Reports(platform::kStandardError)
         .say(std::string(doing) + " the chart " + quotedText(path) + " failed: " + platform::lastErrorText());
-    return kExitWriteFailed;
+    return kExitFailed;
 }
 
 }  // namespace
@@ -31,7 +28,7 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     if (!file) return chartFailed("making", chart.path);
 
     ChartRows rows(chart.sessions);
-    batch.rowWatcher = &rows;
+    batch.alsoTo = &rows;
     batch.writeCsv = chart.path != "-";
     const int status = runCsvBatch(batch);
     if (status != kExitOk && status != kExitBadRows) return status;

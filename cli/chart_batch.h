@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "csv_batch.h"
+#include "cli/csv_batch.h"
 
 namespace kestrune {
 

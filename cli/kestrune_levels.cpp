@@ -7,26 +7,23 @@
 #include <string_view>
 #include <vector>
 
-#include "bar_dates.h"
-#include "calculate_command.h"
-#include "chart_batch.h"
-#include "csv_batch.h"
-#include "kestrune_levels.h"
-#include "level_texts.h"
-#include "memory_view.h"
-#include "number_rules.h"
-#include "periods.h"
-#include "platform.h"
-#include "reports.h"
+#include "history/bar_dates.h"
+#include "calc/calculate_command.h"
+#include "cli/chart_batch.h"
+#include "cli/csv_batch.h"
+#include "cli/exit_status.h"
+#include "cli/kestrune_levels.h"
+#include "calc/level_texts.h"
+#include "cli/memory_view.h"
+#include "calc/number_rules.h"
+#include "history/periods.h"
+#include "platform/platform.h"
+#include "output/reports.h"
 
 namespace {
 
 using namespace kestrune;
 
-constexpr int kExitOk = 0;
-constexpr int kExitRefused = 2;
-constexpr int kExitWriteFailed = 2;
-constexpr int kExitUsage = 64;
 
 constexpr std::string_view kUsage =
     "Usage: kestrune-levels [OPTIONS] [--] HIGH LOW CLOSE [OPEN]   (OPEN: woodie, demark)\n"
@@ -93,7 +90,7 @@ void tellUser(std::string_view words) { Reports(platform::kStandardError).say(wo
 int writeOutput(std::string_view text) {
     if (platform::writeAll(platform::kStandardOutput, text.data(), text.size())) return kExitOk;
     tellUser(std::string("writing the output failed: ") + platform::lastErrorText());
-    return kExitWriteFailed;
+    return kExitFailed;
 }
 
 int usageError(const std::string& problem) {
@@ -105,7 +102,7 @@ int usageError(const std::string& problem) {
 int refuse(std::string_view message) {
     const std::string line = std::string(message) + "\n";
     platform::writeAll(platform::kStandardError, line.data(), line.size());
-    return kExitRefused;
+    return kExitFailed;
 }
 
 struct Options {
@@ -150,7 +147,7 @@ int printWindowLevels(const Options& options) {
     if (view.messageCount() > 0) {
         const std::string text = messages.str();
         platform::writeAll(platform::kStandardError, text.data(), text.size());
-        return kExitRefused;
+        return kExitFailed;
     }
     std::string output;
     for (const Level level : kAllLevels) {

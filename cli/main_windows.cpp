@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrune_levels.h"
+#include "cli/kestrune_levels.h"
 
 namespace {
 

@@ -44,7 +44,6 @@ public:
 
     bool frameShown() const { return frameShown_; }
     std::int16_t tickCounter() const { return rotation_.counter(); }
-    const std::string& sponsorPage() const { return sponsorPage_; }
 
 private:
     void clear();

@@ -1,4 +1,4 @@
-#include "bar_dates.h"
+#include "history/bar_dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chart_axes.h"
+#include "chart/chart_axes.h"
 
 #include <gtest/gtest.h>
 

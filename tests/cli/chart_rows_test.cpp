@@ -1,8 +1,10 @@
-#include "chart_rows.h"
+#include "chart/chart_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
@@ -14,24 +16,25 @@ std::vector<std::string> datesOf(const std::vector<ChartRow>& rows) {
     return dates;
 }
 
-// A row as the CSV output writes it: date, time, then the level texts;
-// the output buffer is then reused at once.
-void write(ChartRows& rows, const std::string& csvRow, std::size_t levelsSize, const Bar& bar,
-           bool hasPeriodLabel = false) {
-    const std::string_view row = csvRow;
-    rows.rowWritten({.csvRow = row,
-                     .levelTexts = row.substr(row.size() - levelsSize),
-                     .hasDate = true,
-                     .hasTime = true,
-                     .hasPeriodLabel = hasPeriodLabel,
-                     .candle = bar,
-                     .openText = std::nullopt});
-    rows.beforeFlush();
+// A row as the history hands it on: its texts are gone once the call
+// returns.
+void write(ChartRows& rows, const std::string& date, const std::string& levelTexts, const Bar& bar,
+           const std::string& periodLabel = {}, std::optional<std::string_view> openText = std::nullopt) {
+    std::string buffer = date + "00:00" + periodLabel + levelTexts;
+    const std::string_view texts = buffer;
+    rows.levelRow({.date = texts.substr(0, date.size()),
+                   .time = texts.substr(date.size(), 5),
+                   .periodLabel = texts.substr(date.size() + 5, periodLabel.size()),
+                   .levelTexts = texts.substr(date.size() + 5 + periodLabel.size()),
+                   .candle = bar,
+                   .openText = openText,
+                   .lineNumber = 2});
+    buffer.assign(buffer.size(), 'x');
 }
 
 std::vector<std::string> feed(std::size_t sessions, const std::vector<std::string>& dates) {
     ChartRows rows(sessions);
-    for (const std::string& date : dates) write(rows, date + ",00:00,1.1,x", 5, {1.1, 1.2, 1.0, 1.15});
+    for (const std::string& date : dates) write(rows, date, "1.1,x", {1.1, 1.2, 1.0, 1.15});
     return datesOf(rows.newest());
 }
 
@@ -60,33 +63,15 @@ TEST(ChartRows, TheRingWrapsManyTimes) {
     EXPECT_EQ(feed(4, dates), std::vector<std::string>(dates.end() - 5, dates.end()));
 }
 
-TEST(ChartRows, RowsOutliveTheBufferTheyWereWrittenIn) {
-    ChartRows rows(1);
-    std::string buffer = "2024.01.02,00:00,1.1,S\n2024.01.03,00:00,1.2,S\n";
-    const std::string_view first = std::string_view(buffer).substr(0, 22), second = std::string_view(buffer).substr(23, 22);
-    const Bar bar{1.1, 1.2, 1.0, 1.15};
-    for (const std::string_view row : {first, second}) {
-        rows.rowWritten({.csvRow = row, .levelTexts = row.substr(17), .hasDate = true, .hasTime = true,
-                         .hasPeriodLabel = false, .candle = bar, .openText = "1.05"});
-    }
-    rows.beforeFlush();
-    buffer.assign(buffer.size(), 'x');
+TEST(ChartRows, RowsOutliveTheTextsTheyWereHanded) {
+    ChartRows rows(2);
+    const Bar candle{1.0, 2.0, 0.5, 1.5};
+    std::string open = "1.05";
+    write(rows, "2024.01.02", "1.1,2,Close > Pivot Point", candle, "2024-W01");
+    write(rows, "a,\"b\"", "1.2,S", candle, "", open);
+    open.assign("xxxx");
     const std::vector<ChartRow> kept = rows.newest();
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].date, "2024.01.02");
-    EXPECT_EQ(kept[1].date, "2024.01.03");
-    EXPECT_EQ(kept[1].levelTexts, "1.2,S");
-    EXPECT_EQ(kept[1].candle.open, 1.05);  // read from its text
-}
-
-TEST(ChartRows, FieldsComeBackAsTheyWereBeforeQuoting) {
-    ChartRows rows(3);
-    const Bar candle{1.0, 2.0, 0.5, 1.5};
-    write(rows, "2024.01.02,00:00,2024-W01,1.1,2,Close > Pivot Point", 25, candle, true);
-    write(rows, "\"a,\"\"b\"\"\",\"\",\"2024-W02\",1.2,3,S", 7, candle, true);
-    write(rows, "\"\"\"\",\"\r\n\",x,1,S", 3, candle, true);
-    const std::vector<ChartRow> kept = rows.newest();
-    ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].number, 1u);
     EXPECT_EQ(kept[0].date, "2024.01.02");
     EXPECT_EQ(kept[0].time, "00:00");
@@ -94,13 +79,9 @@ TEST(ChartRows, FieldsComeBackAsTheyWereBeforeQuoting) {
     EXPECT_EQ(kept[0].levelTexts, "1.1,2,Close > Pivot Point");
     EXPECT_EQ(kept[0].candle.open, 1.0);
     EXPECT_EQ(kept[1].date, "a,\"b\"");
-    EXPECT_EQ(kept[1].time, "");
-    EXPECT_EQ(kept[1].periodLabel, "2024-W02");
-    EXPECT_EQ(kept[1].levelTexts, "1.2,3,S");
-    EXPECT_EQ(kept[2].date, "\"");
-    EXPECT_EQ(kept[2].time, "\r\n");
-    EXPECT_EQ(kept[2].periodLabel, "x");
-    EXPECT_EQ(kept[2].levelTexts, "1,S");
+    EXPECT_EQ(kept[1].periodLabel, "");
+    EXPECT_EQ(kept[1].levelTexts, "1.2,S");
+    EXPECT_EQ(kept[1].candle.open, 1.05);  // read from its text
 }
 
 }  // namespace

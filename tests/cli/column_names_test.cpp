@@ -1,4 +1,4 @@
-#include "column_names.h"
+#include "csv/column_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,17 @@
-#include "csv_columns.h"
+#include "csv/csv_columns.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
 #include <utility>
+
+#include "history/bar_dates.h"
 
 namespace kestrune {
 namespace {
+
+bool isDate(std::string_view text) { return readDate(text).has_value(); }
 
 TEST(CsvColumns, FirstRecordIsAHeaderARowOrNeither) {
     using K = FirstRecord::Kind;
@@ -26,19 +32,26 @@ TEST(CsvColumns, FirstRecordIsAHeaderARowOrNeither) {
         {"hello", K::Neither, 5},
     };
     for (const Case& c : cases) {
-        const FirstRecord first = readFirstRecord(c.record, ',');
+        const FirstRecord first = readFirstRecord(c.record, ',', isDate);
         EXPECT_EQ(first.kind, c.kind) << c.record;
         EXPECT_EQ(first.columns.prices[Close], c.close) << c.record;
     }
 }
+
+// The fields of a row, as the slots fill them.
+struct Fields {
+    std::string_view date, time;
+    std::array<std::string_view, kPriceCount> prices;
+    FieldTargets targets() { return {&date, &time, {&prices[Open], &prices[High], &prices[Low], &prices[Close]}}; }
+};
 
 TEST(CsvColumns, SlotsTakeTheNamedFieldsInOrder) {
     Columns columns;
     columns.prices = {6, 2, 4, 0};
     columns.date = 3;
     columns.count = 7;
-    RowFields fields;
-    FieldSlots slots(columns, fields);
+    Fields fields;
+    FieldSlots slots(columns, fields.targets());
     slots.startRow();
     const char* texts[] = {"c", "-", "h", "d", "l", "-", "o", "never"};
     int index = 0;
@@ -70,8 +83,8 @@ TEST(CsvColumns, LeadingSlotsTakeWhatTheLongWayTakes) {
         {terminalColumns(), true}, {reordered, true}, {gap, false}, {noDate, false}, {shared, false}};
     const char* texts[] = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7"};
     for (const auto& [columns, leading] : cases) {
-        RowFields longWay, shortWay;
-        FieldSlots slots(columns, longWay), leadingSlots(columns, shortWay);
+        Fields longWay, shortWay;
+        FieldSlots slots(columns, longWay.targets()), leadingSlots(columns, shortWay.targets());
         ASSERT_EQ(leadingSlots.leading(), leading);
         slots.startRow();
         int last = 0;  // the field that completes the row

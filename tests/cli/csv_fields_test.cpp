@@ -1,4 +1,4 @@
-#include "csv_fields.h"
+#include "csv/csv_fields.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

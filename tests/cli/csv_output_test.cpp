@@ -1,4 +1,4 @@
-#include "csv_output.h"
+#include "output/csv_output.h"
 #include "file_text.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +54,19 @@ TEST(CsvOutput, DayRowsNameTheirTradingDate) {
         OutputBuffer out(fd, outputCapacityFor(64));
         CsvOutput output(out, {Method::DeMark, Precision::Auto, Period::Day, true, true});
         output.writeHeader();
-        EXPECT_EQ(output.writeRow("2004.01.05", "17:00", "2004-01-06", {1.0921, 1.0962, 1.0887, 1.095}),
+        const Bar candle{1.0921, 1.0962, 1.0887, 1.095};
+        EXPECT_EQ(output.writeRow({.date = "2004.01.05",
+                                   .time = "17:00",
+                                   .periodLabel = "2004-01-06",
+                                   .levelTexts = "1.0923,1.0959,1.0884,Close > Pivot Point",
+                                   .candle = candle,
+                                   .openText = std::nullopt,
+                                   .lineNumber = 2}),
                   CsvOutput::Row::Written);
-        EXPECT_EQ(output.writeRow("d", "t", "x", {1, 1e308, 1, 1e308}), CsvOutput::Row::TooLarge);
         ASSERT_TRUE(out.flush());
     }
-    const std::string text = fileText(fd);
-    EXPECT_EQ(text.substr(0, text.find('\n')), "date,time,period,P,S1,R1,Status");
-    EXPECT_EQ(text.substr(text.find('\n') + 1).rfind("2004.01.05,17:00,2004-01-06,", 0), 0u) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_EQ(fileText(fd),
+              "date,time,period,P,S1,R1,Status\n2004.01.05,17:00,2004-01-06,1.0923,1.0959,1.0884,Close > Pivot Point\n");
     close(fd);
 }
 

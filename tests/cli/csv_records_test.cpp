@@ -1,6 +1,6 @@
-#include "csv_records.h"
+#include "csv/csv_records.h"
 
-#include "csv_fields.h"
+#include "csv/csv_fields.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "device_names.h"
+#include "platform/device_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,46 +1,61 @@
-#include "level_rows.h"
-#include "file_text.h"
+#include "history/level_rows.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
 namespace {
 
-struct Result {
-    std::string output, reports;
+// What the history handed its sink, as values.
+struct Bad {
+    std::uint64_t line;
+    Problem problem;
+    std::string text;
+    Direction direction;
+    bool operator==(const Bad&) const = default;
+};
+struct Recorded {
+    std::vector<std::string> rows;  // date, time, period label and level texts, comma between
+    std::vector<Bad> bad;
+    std::vector<std::pair<std::uint64_t, NoRow>> noRows;
+    std::optional<Direction> refused;
+};
+
+class RecordingSink final : public RowSink {
+public:
+    Recorded got;
+    bool levelRow(const LevelRow& row) override {
+        got.rows.push_back(std::string(row.date) + "," + std::string(row.time) + "," + std::string(row.periodLabel) +
+                           "," + std::string(row.levelTexts));
+        return true;
+    }
+    bool barRow(const BarRow& row) override {
+        got.rows.push_back(std::string(row.fields) + std::string(row.levels));
+        return true;
+    }
+    void badRow(const BadRow& row) override {
+        got.bad.push_back({row.line, row.problem, std::string(row.text), row.direction});
+    }
+    void noRow(std::uint64_t line, NoRow why) override { got.noRows.emplace_back(line, why); }
+    void everyBarRefused(Direction days, Direction) override { got.refused = days; }
+    void lastPeriodIncomplete(std::string_view) override {}
 };
 
 // Rows of date, time and the four prices, through LevelRows alone.
-Result levelRows(const BatchOptions& options, const std::vector<std::vector<std::string>>& rows) {
-    const int out = memfd_create("out", 0), err = memfd_create("err", 0);
-    Result result;
-    {
-        OutputBuffer buffer(out, outputCapacityFor(256));
-        Reports reports(err);
-        const Columns columns = terminalColumns();
-        CsvOutput output(buffer, {options.method, options.precision, options.period, true, true});
-        LevelRows levels(options, columns, output, reports);
-        std::uint64_t line = 0;
-        for (const auto& row : rows) {
-            RowFields fields{row[0], row[1], {row[2], row[3], row[4], row[5]}};
-            levels.row(fields, ++line);
-        }
-        levels.finish();
-        EXPECT_TRUE(buffer.flush());
+Recorded levelRows(const HistoryOptions& options, const std::vector<std::vector<std::string>>& rows) {
+    RecordingSink sink;
+    LevelRows levels(options, true, true, sink);
+    std::uint64_t line = 0;
+    for (const auto& row : rows) {
+        const RowFields fields{row[0], row[1], {row[2], row[3], row[4], row[5]}};
+        levels.row(fields, ++line);
     }
-    result.output = fileText(out);
-    result.reports = fileText(err);
-    close(out);
-    close(err);
-    return result;
+    levels.finish();
+    return sink.got;
 }
 
 std::vector<std::vector<std::string>> daily(const std::vector<std::string>& dates) {
@@ -52,17 +67,18 @@ std::vector<std::vector<std::string>> daily(const std::vector<std::string>& date
 // The order is the way most steps go among the rows held back, whatever
 // the first step.
 TEST(LevelRows, OrderIsJudgedByMostSteps) {
-    BatchOptions options;
+    HistoryOptions options;
     options.period = Period::Day;
-    const Result forward = levelRows(options, daily({"2024.01.05", "2024.01.04", "2024.01.08", "2024.01.09"}));
-    EXPECT_EQ(forward.reports, "2: '2024.01.04' is out of order: the history runs oldest first\n");
-    const Result backward = levelRows(options, daily({"2024.01.04", "2024.01.05", "2024.01.03", "2024.01.02"}));
-    EXPECT_EQ(backward.reports, "2: '2024.01.05' is out of order: the history runs newest first\n");
+    const Recorded forward = levelRows(options, daily({"2024.01.05", "2024.01.04", "2024.01.08", "2024.01.09"}));
+    EXPECT_EQ(forward.bad, (std::vector<Bad>{{2, Problem::OutOfOrder, "2024.01.04", Direction::OldestFirst}}));
+    EXPECT_EQ(forward.rows.size(), 3u);
+    const Recorded backward = levelRows(options, daily({"2024.01.04", "2024.01.05", "2024.01.03", "2024.01.02"}));
+    EXPECT_EQ(backward.bad, (std::vector<Bad>{{2, Problem::OutOfOrder, "2024.01.05", Direction::NewestFirst}}));
 }
 
 // Past the rows held back, the order is set.
 TEST(LevelRows, RowsPastTheJudgingStepsFollowTheOrderSet) {
-    BatchOptions options;
+    HistoryOptions options;
     options.period = Period::Day;
     std::vector<std::string> dates;
     for (DayNumber day = dayNumberOf({2024, 1, 1}); dates.size() <= LevelRows::kJudgingSteps + 1; ++day) {
@@ -72,47 +88,58 @@ TEST(LevelRows, RowsPastTheJudgingStepsFollowTheOrderSet) {
         dates.push_back(text);
     }
     dates.push_back("2023.12.01");
-    const Result result = levelRows(options, daily(dates));
-    EXPECT_EQ(result.reports, std::to_string(dates.size()) + ": '2023.12.01' is out of order: the history runs oldest first\n");
+    const Recorded result = levelRows(options, daily(dates));
+    EXPECT_EQ(result.bad, (std::vector<Bad>{{dates.size(), Problem::OutOfOrder, "2023.12.01", Direction::OldestFirst}}));
 }
 
 TEST(LevelRows, WoodieNewestFirstTakesTheOpenReadBefore) {
-    BatchOptions options;
+    HistoryOptions options;
     options.method = Method::Woodie;
-    const Result result = levelRows(options, {{"2024.01.03", "00:00", "1.3", "1.4", "1.2", "1.35"},
-                                              {"2024.01.02", "00:00", "1.1", "1.2", "1.0", "1.15"}});
+    const Recorded result = levelRows(options, {{"2024.01.03", "00:00", "1.3", "1.4", "1.2", "1.35"},
+                                                {"2024.01.02", "00:00", "1.1", "1.2", "1.0", "1.15"}});
     // (1.2 + 1.0 + 2 * 1.3) / 4 = 1.2
-    EXPECT_EQ(result.output.rfind("2024.01.02,00:00,1.2,", 0), 0u) << result.output;
-    EXPECT_EQ(result.reports, "1: no row: woodie levels need the open of the bar that follows\n");
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].rfind("2024.01.02,00:00,,1.2,", 0), 0u) << result.rows[0];
+    EXPECT_EQ(result.noRows, (std::vector<std::pair<std::uint64_t, NoRow>>{{1, NoRow::NeedsFollowingBar}}));
+    EXPECT_TRUE(result.bad.empty());
+}
+
+// A bad row is its line and its reason, with the text it is about; the
+// levels of prices past the double range are refused by the history.
+TEST(LevelRows, BadRowsAreTheirLineAndReason) {
+    HistoryOptions options;
+    const std::string pastTheRange = "1" + std::string(400, '0');
+    const std::string nearTheTop = "9" + std::string(307, '0');
+    const Recorded result = levelRows(options, {{"2024.01.02", "00:00", "1", "1.2", "", "1.1"},
+                                                {"2024.01.03", "00:00", "1", "1.2", "x1", "1.1"},
+                                                {"2024.01.04", "00:00", "1", pastTheRange, "1", "1"},
+                                                {"2024.01.05", "00:00", "1", nearTheTop, "1", nearTheTop},
+                                                {"2024.01.08", "00:00", "1", "1.2", "1.0", "1.1"}});
+    ASSERT_EQ(result.bad.size(), 4u);
+    EXPECT_EQ(result.bad[0], (Bad{1, Problem::MissingPrice, "", Direction::OldestFirst}));
+    EXPECT_EQ(result.bad[1], (Bad{2, Problem::NotAPrice, "x1", Direction::OldestFirst}));
+    EXPECT_EQ(result.bad[2], (Bad{3, Problem::PricesTooLarge, pastTheRange, Direction::OldestFirst}));
+    EXPECT_EQ(result.bad[3].line, 4u);  // the levels leave the double range
+    EXPECT_EQ(result.bad[3].problem, Problem::PricesTooLarge);
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].rfind("2024.01.08,00:00,,1.1,", 0), 0u) << result.rows[0];
 }
 
 // --every-bar: rows given with their fields' text, held while the order is
 // judged until that text reaches kJudgingBytes.
-Result barRows(const std::vector<std::pair<std::string, std::size_t>>& datesAndSizes) {
-    BatchOptions options;
+Recorded barRows(const std::vector<std::pair<std::string, std::size_t>>& datesAndSizes) {
+    HistoryOptions options;
     options.period = Period::Day;
     options.everyBar = true;
-    const int out = memfd_create("out", 0), err = memfd_create("err", 0);
-    Result result;
-    {
-        OutputBuffer buffer(out, everyBarOutputCapacityFor(LevelRows::kJudgingBytes));
-        Reports reports(err);
-        const Columns columns = terminalColumns();
-        CsvOutput output(buffer, {options.method, options.precision, options.period, true, true});
-        LevelRows levels(options, columns, output, reports);
-        std::uint64_t line = 0;
-        for (const auto& [date, size] : datesAndSizes) {
-            const RowFields fields{date, "00:00", {"1.1", "1.2", "1.0", "1.15"}};
-            levels.barRow(fields, std::string(size, 'x'), ++line);
-        }
-        levels.finish();
-        EXPECT_TRUE(buffer.flush());
+    RecordingSink sink;
+    LevelRows levels(options, true, true, sink);
+    std::uint64_t line = 0;
+    for (const auto& [date, size] : datesAndSizes) {
+        const RowFields fields{date, "00:00", {"1.1", "1.2", "1.0", "1.15"}};
+        levels.barRow(fields, std::string(size, 'x'), ++line);
     }
-    result.output = fileText(out);
-    result.reports = fileText(err);
-    close(out);
-    close(err);
-    return result;
+    levels.finish();
+    return sink.got;
 }
 
 // Two steps forward in the rows held, then three back (rows of no text, so
@@ -124,44 +151,15 @@ TEST(LevelRows, EveryBarJudgesOnceTheHeldFieldsReachTheirBound) {
         return std::vector<std::pair<std::string, std::size_t>>{
             {"2024.01.02", third}, {"2024.01.03", third}, {"2024.01.04", last}, {"2024.01.01", 0}, {"2023.12.29", 0}, {"2023.12.28", 0}};
     };
-    const Result atBound = barRows(history(LevelRows::kJudgingBytes - 2 * third));
-    EXPECT_EQ(atBound.reports,
-              "4: '2024.01.01' is out of order: the history runs oldest first\n"
-              "5: '2023.12.29' is out of order: the history runs oldest first\n"
-              "6: '2023.12.28' is out of order: the history runs oldest first\n");
-    EXPECT_EQ(std::count(atBound.output.begin(), atBound.output.end(), '\n'), 3);
-    const Result belowBound = barRows(history(LevelRows::kJudgingBytes - 2 * third - 1));
-    EXPECT_EQ(belowBound.reports,
-              "kestrune-levels: --every-bar needs the history oldest first, and this one runs newest first: "
-              "put its rows in the order of time, the header staying on top\n");
-}
-
-// The longest record of one-character fields that each need quotes comes
-// out whole: three characters and a comma for each field and delimiter.
-TEST(LevelRows, EveryBarOutputHoldsTheRowOfTheLongestRecord) {
-    constexpr std::size_t kMaxRecord = 64;
-    std::string record = "2024.01.02;00:00;1;1;1;1";
-    while (record.size() + 2 <= kMaxRecord) record += ";,";
-    ASSERT_EQ(record.size(), kMaxRecord);
-    std::string header = "date;time;open;high;low;close";
-    header.append((kMaxRecord - 24) / 2, ';');  // nameless columns
-    const std::string input = header + "\n" + record + "\n";
-    const int in = memfd_create("in", 0), out = memfd_create("out", 0), err = memfd_create("err", 0);
-    ASSERT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ASSERT_EQ(lseek(in, 0, SEEK_SET), 0);
-    BatchOptions options;
-    options.method = Method::Cpr;
-    options.period = Period::Day;
-    options.everyBar = true;
-    EXPECT_EQ(runCsvBatchOn(options, {.input = in, .output = out, .errors = err, .maxRecordLength = kMaxRecord}), 0);
-    std::string row = "2024.01.02,00:00,1,1,1,1";
-    for (std::size_t i = 0; i < (kMaxRecord - 24) / 2; ++i) row += ",\",\"";
-    const std::string output = fileText(out);
-    EXPECT_EQ(output.substr(output.find('\n') + 1), row + ",,,,\n");
-    EXPECT_EQ(fileText(err), "");
-    close(in);
-    close(out);
-    close(err);
+    const Recorded atBound = barRows(history(LevelRows::kJudgingBytes - 2 * third));
+    EXPECT_EQ(atBound.bad, (std::vector<Bad>{{4, Problem::OutOfOrder, "2024.01.01", Direction::OldestFirst},
+                                             {5, Problem::OutOfOrder, "2023.12.29", Direction::OldestFirst},
+                                             {6, Problem::OutOfOrder, "2023.12.28", Direction::OldestFirst}}));
+    EXPECT_EQ(atBound.rows.size(), 3u);
+    EXPECT_FALSE(atBound.refused);
+    const Recorded belowBound = barRows(history(LevelRows::kJudgingBytes - 2 * third - 1));
+    EXPECT_EQ(belowBound.refused, Direction::NewestFirst);
+    EXPECT_TRUE(belowBound.rows.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "period_grouping.h"
+#include "history/period_grouping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "periods.h"
+#include "history/periods.h"
 
 #include <gtest/gtest.h>
 

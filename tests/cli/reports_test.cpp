@@ -1,4 +1,4 @@
-#include "reports.h"
+#include "output/reports.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "csv_batch.h"
+#include "cli/csv_batch.h"
 #include "file_text.h"
 
 namespace kestrune {

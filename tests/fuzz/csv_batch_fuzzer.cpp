@@ -46,12 +46,12 @@
 #include <utility>
 #include <vector>
 
-#include "bar_dates.h"
-#include "column_names.h"
-#include "csv_batch.h"
-#include "csv_fields.h"
-#include "periods.h"
-#include "pivot_methods.h"
+#include "history/bar_dates.h"
+#include "csv/column_names.h"
+#include "cli/csv_batch.h"
+#include "csv/csv_fields.h"
+#include "history/periods.h"
+#include "calc/pivot_methods.h"
 #include "invariant.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "chart_rows.h"
-#include "csv_batch.h"
-#include "level_chart.h"
+#include "chart/chart_rows.h"
+#include "cli/csv_batch.h"
+#include "chart/level_chart.h"
 #include "invariant.h"
 
 namespace {
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChartRows rows(sessions);
     const int in = memoryFile(input), out = memoryFile({}), errors = memoryFile({});
     const BatchOptions options{.method = method, .precision = Precision::Auto, .path = "-", .period = period,
-                               .dayStartSeconds = 0, .rowWatcher = &rows, .writeCsv = true};
+                               .dayStartSeconds = 0, .alsoTo = &rows, .writeCsv = true};
     const int status = runCsvBatchOn(options, {.input = in, .output = out, .errors = errors, .maxRecordLength = 512});
     close(in);
     close(out);

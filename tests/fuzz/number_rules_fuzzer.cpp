@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "levels.h"
-#include "number_rules.h"
+#include "calc/levels.h"
+#include "calc/number_rules.h"
 
 namespace {
 

@@ -1,0 +1,209 @@
+// The system services of platform.h on POSIX systems.
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace kestrune::platform {
+namespace {
+
+int lastError = 0;
+
+// The handler writes a byte into this pipe, so that a wait for input or
+// for room in a pipe, which polls it too, ends at once however late in
+// the wait the signal comes; -1 until the handlers are installed. The
+// signals themselves are never blocked: the request flag is read between
+// rows, so a run that never waits ends just as soon.
+int wakeUpFds[2] = {-1, -1};
+
+extern "C" void onInterruptSignal(int signalNumber) {
+    const int savedErrno = errno;
+    int none = 0;
+    detail::requestedStatus.compare_exchange_strong(none, 128 + signalNumber);
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakeUpFds[1], &byte, 1);
+    errno = savedErrno;
+}
+
+bool failWith(int error) {
+    lastError = error;
+    return false;
+}
+
+bool isRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Waits until `fd` is ready for `events` or an interrupt request came;
+// false for the request. Ready comes first: rows that can still go out
+// without waiting do.
+bool waitFor(int fd, short events) {
+    if (wakeUpFds[0] < 0) return true;
+    for (;;) {
+        pollfd polled[2] = {{fd, events, 0}, {wakeUpFds[0], POLLIN, 0}};
+        if (::poll(polled, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return interruptStatus() == 0;  // let the read or write report it
+        }
+        if (polled[0].revents != 0) return true;
+        if (polled[1].revents != 0 || interruptStatus() != 0) return false;
+    }
+}
+
+}  // namespace
+
+void useBinaryStandardStreams() {}
+
+int openForReading(std::string_view utf8Path) {
+    const std::string path(utf8Path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) lastError = errno;
+    return fd;
+}
+
+void closeFile(int fd) { ::close(fd); }
+
+ReadResult readSome(int fd, char* buffer, std::size_t capacity) {
+    // A regular file never keeps a read waiting.
+    const bool mayWait = !isRegularFile(fd);
+    for (;;) {
+        if (interruptStatus() != 0 || (mayWait && !waitFor(fd, POLLIN))) return {ReadStatus::Interrupted, 0};
+        const ssize_t got = ::read(fd, buffer, capacity);
+        if (got > 0) return {ReadStatus::Data, static_cast<std::size_t>(got)};
+        if (got == 0) return {ReadStatus::End, 0};
+        if (errno != EINTR) {
+            lastError = errno;
+            return {ReadStatus::Error, 0};
+        }
+    }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    const bool mayWait = size > 0 && !isRegularFile(fd);
+    while (size > 0) {
+        if (mayWait && !waitFor(fd, POLLOUT)) return failWith(EINTR);
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR && interruptStatus() == 0) continue;
+            return failWith(errno);
+        }
+        if (written == 0) return failWith(EIO);
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::size_t atomicWriteSize(int fd) { return isRegularFile(fd) ? 0 : PIPE_BUF; }
+
+const char* lastErrorText() { return std::strerror(lastError); }
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+std::optional<int> terminalColumns(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+    return size.ws_col;
+}
+
+std::optional<std::uint64_t> regularFileSize(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+bool enableTerminalEscapes(int fd) { return isTerminal(fd); }
+
+std::int64_t monotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void installInterruptHandlers() {
+    if (wakeUpFds[0] >= 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;  // then the signals keep their default, ending the run at once
+    for (const int fd : fds) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    wakeUpFds[0] = fds[0];
+    wakeUpFds[1] = fds[1];
+    struct sigaction action {};
+    action.sa_handler = onInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked call returns EINTR
+    for (const int signalNumber : {SIGHUP, SIGINT, SIGTERM}) {
+        struct sigaction inherited {};
+        // A signal ignored from the start (nohup, a background job) stays ignored.
+        if (::sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+
+std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
+    FileBeside file;
+    file.finalPath = std::string(utf8Path);
+    // An existing name may be a link: the file it leads to is replaced.
+    if (char* const resolved = ::realpath(file.finalPath.c_str(), nullptr)) {
+        file.finalPath = resolved;
+        std::free(resolved);
+    }
+    // The name of the file itself, with the umask's permissions, as a new
+    // file would get.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.temporaryPath =
+            file.finalPath + ".kestrune-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        file.fd = ::open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd >= 0) return file;
+        if (errno != EEXIST) break;
+    }
+    lastError = errno;
+    return std::nullopt;
+}
+
+bool commitFileBeside(const FileBeside& file) {
+    const bool synced = ::fsync(file.fd) == 0;
+    int error = errno;
+    const bool closed = ::close(file.fd) == 0;
+    if (synced && !closed) error = errno;
+    if (synced && closed && ::rename(file.temporaryPath.c_str(), file.finalPath.c_str()) == 0) return true;
+    if (synced && closed) error = errno;
+    ::unlink(file.temporaryPath.c_str());
+    return failWith(error);
+}
+
+void discardFileBeside(const FileBeside& file) {
+    ::close(file.fd);
+    ::unlink(file.temporaryPath.c_str());
+}
+
+bool namesSpecialFile(std::string_view utf8Path) {
+    const std::string path(utf8Path);
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+int openForWriting(std::string_view utf8Path) {
+    const std::string path(utf8Path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) lastError = errno;
+    return fd;
+}
+
+}  // namespace kestrune::platform
