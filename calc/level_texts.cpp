@@ -23,13 +23,17 @@ std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precisio
                                          char* out, const PriceDigits* digits) {
     const std::optional<MethodLevels> levels = computeMethod(method, bar, digits);
     if (!levels) return std::nullopt;
-    const int decimals = decimalsFor(precision, bar.close, digits ? &digits->close : nullptr);
+    return writeLevelTexts(*levels, decimalsFor(precision, bar.close, digits ? &digits->close : nullptr), bar.close,
+                           separator, out);
+}
+
+std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double close, char separator, char* out) {
     char* end = out;
-    for (std::size_t i = 0; i < levels->count; ++i) {
-        end += writeLevelText(levels->values[i], decimals, end);
+    for (std::size_t i = 0; i < levels.count; ++i) {
+        end += writeLevelText(levels.values[i], decimals, end);
         *end++ = separator;
     }
-    const std::string_view status = statusText(bar.close, levels->pivot);
+    const std::string_view status = statusText(close, levels.pivot);
     copyShort(end, status.data(), status.size());
     return static_cast<std::size_t>(end + status.size() - out);
 }

@@ -29,6 +29,10 @@ inline constexpr std::size_t kMaxLevelRowLength = kMaxLevels * (kMaxNumberTextLe
 std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precision precision, char separator,
                                          char* out, const PriceDigits* digits = nullptr);
 
+// The same for levels already computed, rounded to `decimals`, with the
+// status of `close` against their pivot.
+std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double close, char separator, char* out);
+
 // Texts kept as places in one row, so that a copy stays whole.
 struct LevelTexts {
     struct Span {

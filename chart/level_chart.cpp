@@ -28,11 +28,17 @@ constexpr std::string_view kMonospace = "DejaVu Sans Mono, monospace";
 
 enum class Kind { Pivot, Above, Below, CamarillaHigh, CamarillaLow };
 
-Kind kindOf(std::string_view name) {
-    if (name == "P") return Kind::Pivot;
-    if (name == "TC" || name.front() == 'R') return Kind::Above;
-    if (name == "BC" || name.front() == 'S') return Kind::Below;
-    return name.front() == 'H' ? Kind::CamarillaHigh : Kind::CamarillaLow;
+Kind kindOf(LevelKind level) {
+    switch (level) {
+        case LevelKind::Pivot: return Kind::Pivot;
+        case LevelKind::Resistance:
+        case LevelKind::TopCentral: return Kind::Above;
+        case LevelKind::Support:
+        case LevelKind::BottomCentral: return Kind::Below;
+        case LevelKind::CamarillaHigh: return Kind::CamarillaHigh;
+        case LevelKind::CamarillaLow: return Kind::CamarillaLow;
+    }
+    return Kind::Pivot;
 }
 
 struct Stroke {
@@ -52,13 +58,15 @@ Stroke strokeOf(Kind kind) {
     return {};
 }
 
-std::string kindWords(Kind kind, std::string_view name) {
-    switch (kind) {
-        case Kind::Pivot: return "Pivot";
-        case Kind::Above: return name == "TC" ? "Top central" : "Resistance";
-        case Kind::Below: return name == "BC" ? "Bottom central" : "Support";
-        case Kind::CamarillaHigh:
-        case Kind::CamarillaLow: return "Camarilla";
+std::string kindWords(LevelKind level) {
+    switch (level) {
+        case LevelKind::Pivot: return "Pivot";
+        case LevelKind::Resistance: return "Resistance";
+        case LevelKind::TopCentral: return "Top central";
+        case LevelKind::Support: return "Support";
+        case LevelKind::BottomCentral: return "Bottom central";
+        case LevelKind::CamarillaHigh:
+        case LevelKind::CamarillaLow: return "Camarilla";
     }
     return {};
 }
@@ -89,6 +97,7 @@ std::vector<std::string_view> splitTexts(std::string_view texts, std::size_t cou
 
 struct Level {
     std::string_view name;
+    LevelKind kind;
     std::string_view text;
     double value;
 };
@@ -135,6 +144,7 @@ private:
 
     const ChartHeading& heading_;
     std::span<const std::string_view> names_;
+    std::span<const LevelKind> kinds_;
     std::vector<Session> sessions_;
     std::size_t firstCandle_ = 0;  // sessions_[0] gives only levels when 1
     std::size_t slots_ = 0;
@@ -146,7 +156,7 @@ private:
 };
 
 Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading)
-    : heading_(heading), names_(levelNames(heading.method)) {
+    : heading_(heading), names_(levelNames(heading.method)), kinds_(levelKinds(heading.method)) {
     bool sameDates = false;
     for (std::size_t i = 1; i < rows.size(); ++i) sameDates = sameDates || rows[i].date == rows[i - 1].date;
     double low = INFINITY, high = -INFINITY;
@@ -161,7 +171,7 @@ Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const 
         for (std::size_t level = 0; level < texts.size(); ++level) {
             const std::optional<double> value = textToNumber(texts[level]);
             if (!value || !std::isfinite(*value)) continue;
-            session.levels.push_back({names_[level], texts[level], *value});
+            session.levels.push_back({names_[level], kinds_[level], texts[level], *value});
             cover(*value);
         }
         if (i >= firstCandle_) {
@@ -203,9 +213,10 @@ void Drawing::legend() {
         std::string_view fill;
     };
     std::vector<Item> items{{"Up (close ≥ open)", std::nullopt, kUpFill}, {"Down", std::nullopt, kDownFill}};
-    for (const std::string_view name : names_) {
-        const Kind kind = kindOf(name);
-        const std::string words = kindWords(kind, name);
+    for (std::size_t level = 0; level < names_.size(); ++level) {
+        const std::string_view name = names_[level];
+        const Kind kind = kindOf(kinds_[level]);
+        const std::string words = kindWords(kinds_[level]);
         const auto same = std::find_if(items.begin(), items.end(), [&](const Item& item) {
             return item.stroke && item.stroke->colour == strokeOf(kind).colour &&
                    item.stroke->dashes == strokeOf(kind).dashes && item.words.starts_with(words);
@@ -327,7 +338,7 @@ void Drawing::levels() {
     for (std::size_t i = 0; i < sessions_.size(); ++i) {
         const double left = slotLeft(i + 1 - firstCandle_) + 0.5, right = left + slotWidth_ - 1;
         for (const Level& level : sessions_[i].levels) {
-            const Stroke stroke = strokeOf(kindOf(level.name));
+            const Stroke stroke = strokeOf(kindOf(level.kind));
             const std::string levelY = svgNumber(y(level.value));
             std::string title = sessions_[i].key;
             title.append(" ").append(level.name).append(" ").append(level.text);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "output/utf8.h"
+
 namespace kestrune {
 namespace {
 
@@ -31,29 +33,10 @@ constexpr char32_t kDeletePicture = 0x2421;
 constexpr char32_t kControlPictures = 0x2400;
 
 // The length of the well-formed UTF-8 sequence of a character XML allows
-// at the start of `text`, or 0.
-std::size_t validSequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool excluded = (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
-    return overlong || excluded ? 0 : length;
+// at text[at], or 0.
+std::size_t validSequenceLength(std::string_view text, std::size_t at) {
+    const Utf8Character character = readUtf8Sequence(text, at);
+    return character.code == 0xFFFE || character.code == 0xFFFF ? 0 : character.length;
 }
 
 }  // namespace
@@ -63,7 +46,7 @@ void appendXmlText(std::string& out, std::string_view text) {
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t length = validSequenceLength(text.substr(i));
+            const std::size_t length = validSequenceLength(text, i);
             if (length == 0) {
                 appendCodePoint(out, kReplacement);
                 ++i;

@@ -414,17 +414,20 @@ void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::
 
 bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
                       std::uint64_t lineNumber, const PriceDigits* digits, const Candle& candle) {
-    const std::optional<std::size_t> length =
-        writeLevelRow(options_.method, bar, options_.precision, ',', levelTexts_.data(), digits);
-    if (!length) {
+    const std::optional<MethodLevels> levels = computeMethod(options_.method, bar, digits);
+    if (!levels) {
         why_.problem = Problem::PricesTooLarge;
         bad(lineNumber);
         return false;
     }
+    const int decimals = decimalsFor(options_.precision, bar.close, digits ? &digits->close : nullptr);
+    const std::size_t length = writeLevelTexts(*levels, decimals, bar.close, ',', levelTexts_.data());
     const LevelRow row{.date = date,
                        .time = time,
                        .periodLabel = label,
-                       .levelTexts = {levelTexts_.data(), *length},
+                       .levels = *levels,
+                       .decimals = decimals,
+                       .levelTexts = {levelTexts_.data(), length},
                        .candle = candle.bar ? *candle.bar : bar,
                        .openText = candle.openText,
                        .lineNumber = lineNumber};

@@ -19,6 +19,10 @@ namespace kestrune {
 struct LevelRow {
     std::string_view date, time;  // the session's, as the history wrote them
     std::string_view periodLabel;  // with a period, else empty
+    // The levels' values, as calculated, in the method's order
+    // (levelNames), and the decimals their texts are rounded to.
+    const MethodLevels& levels;
+    int decimals;
     // Each level's text followed by a comma, then the status text.
     std::string_view levelTexts;
     const Bar& candle;  // the session's own prices

@@ -6,41 +6,21 @@
 
 #include "platform/platform.h"
 #include "output/progress_line.h"
+#include "output/utf8.h"
 #include "calc/short_copy.h"
 
 namespace kestrune {
 namespace {
 
 // The length of the UTF-8 sequence of a printable character at text[at],
-// or 0 where the bytes there are a control character or not UTF-8.
+// or 0 where the bytes there are a control character (C1 too) or not
+// UTF-8.
 std::size_t printableLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
+    const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0u) != 0x80) return 0;
-        code = code << 6 | (byte(at + i) & 0x3Fu);
-    }
-    // Overlong forms, surrogates, past U+10FFFF, and the C1 controls.
-    constexpr std::array<std::uint32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-    if (code >= 0x80 && code <= 0x9F) return 0;
-    return length;
+    const Utf8Character character = readUtf8Sequence(text, at);
+    if (character.code >= 0x80 && character.code <= 0x9F) return 0;
+    return character.length;
 }
 
 // Printable ASCII that goes inside the quotes as it is.

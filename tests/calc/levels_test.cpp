@@ -10,6 +10,7 @@
 #include <string>
 
 #include "number_rules.h"
+#include "pivot_methods.h"
 #include "worked_example.h"
 
 namespace kestrune {
@@ -131,6 +132,40 @@ TEST(DisplayPrecisionTest, LooksAtTheReadValueNotTheTypedText) {
     EXPECT_EQ(displayPrecision(textToNumber("109.250").value()), 2);
     EXPECT_EQ(displayPrecision(textToNumber("109.2").value()), 4);
     EXPECT_EQ(displayPrecision(textToNumber("5.").value()), 4);
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Each method's kinds name its levels one for one, and say where a level
+// lies: resistances above the pivot, supports below it, Camarilla's highs
+// above the close and its lows below.
+TEST(LevelKindsTest, SayWhereEachLevelLies) {
+    const Bar bar{.open = 1.1010, .high = 1.1050, .low = 1.0950, .close = 1.1020};
+    for (const Method method : {Method::Classic, Method::Fibonacci, Method::Woodie, Method::DeMark, Method::Cpr}) {
+        const auto kinds = levelKinds(method);
+        ASSERT_EQ(kinds.size(), levelNames(method).size()) << methodName(method);
+        const std::optional<MethodLevels> levels = computeMethod(method, bar);
+        ASSERT_TRUE(levels);
+        ASSERT_EQ(levels->count, kinds.size());
+        const double pivot = levels->values[0];
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const double value = levels->values[i];
+            const std::string name(levelNames(method)[i]);
+            switch (kinds[i]) {
+                case LevelKind::Pivot: EXPECT_EQ(i, 0u) << name; break;
+                case LevelKind::Resistance: EXPECT_GT(value, pivot) << name; break;
+                case LevelKind::Support: EXPECT_LT(value, pivot) << name; break;
+                case LevelKind::TopCentral:
+                case LevelKind::BottomCentral: EXPECT_EQ(method, Method::Cpr) << name; break;
+                case LevelKind::CamarillaHigh: EXPECT_GT(value, bar.close) << name; break;
+                case LevelKind::CamarillaLow: EXPECT_LT(value, bar.close) << name; break;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -22,9 +22,12 @@ void write(ChartRows& rows, const std::string& date, const std::string& levelTex
            const std::string& periodLabel = {}, std::optional<std::string_view> openText = std::nullopt) {
     std::string buffer = date + "00:00" + periodLabel + levelTexts;
     const std::string_view texts = buffer;
+    const MethodLevels levels{};
     rows.levelRow({.date = texts.substr(0, date.size()),
                    .time = texts.substr(date.size(), 5),
                    .periodLabel = texts.substr(date.size() + 5, periodLabel.size()),
+                   .levels = levels,
+                   .decimals = 4,
                    .levelTexts = texts.substr(date.size() + 5 + periodLabel.size()),
                    .candle = bar,
                    .openText = openText,

@@ -55,9 +55,12 @@ TEST(CsvOutput, DayRowsNameTheirTradingDate) {
         CsvOutput output(out, {Method::DeMark, Precision::Auto, Period::Day, true, true});
         output.writeHeader();
         const Bar candle{1.0921, 1.0962, 1.0887, 1.095};
+        const MethodLevels levels{};
         EXPECT_EQ(output.writeRow({.date = "2004.01.05",
                                    .time = "17:00",
                                    .periodLabel = "2004-01-06",
+                                   .levels = levels,
+                                   .decimals = 4,
                                    .levelTexts = "1.0923,1.0959,1.0884,Close > Pivot Point",
                                    .candle = candle,
                                    .openText = std::nullopt,

@@ -20,6 +20,7 @@ struct Bad {
 };
 struct Recorded {
     std::vector<std::string> rows;  // date, time, period label and level texts, comma between
+    std::vector<std::pair<double, int>> pivots;  // each row's pivot value, and its texts' decimals
     std::vector<Bad> bad;
     std::vector<std::pair<std::uint64_t, NoRow>> noRows;
     std::optional<Direction> refused;
@@ -31,6 +32,7 @@ public:
     bool levelRow(const LevelRow& row) override {
         got.rows.push_back(std::string(row.date) + "," + std::string(row.time) + "," + std::string(row.periodLabel) +
                            "," + std::string(row.levelTexts));
+        got.pivots.emplace_back(row.levels.values[0], row.decimals);
         return true;
     }
     bool barRow(const BarRow& row) override {
@@ -123,6 +125,9 @@ TEST(LevelRows, BadRowsAreTheirLineAndReason) {
     EXPECT_EQ(result.bad[3].problem, Problem::PricesTooLarge);
     ASSERT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0].rfind("2024.01.08,00:00,,1.1,", 0), 0u) << result.rows[0];
+    // The pivot's value as calculated, not as its text rounds it.
+    const double pivot = computeMethod(Method::Classic, {.open = 1, .high = 1.2, .low = 1.0, .close = 1.1})->values[0];
+    EXPECT_EQ(result.pivots, (std::vector<std::pair<double, int>>{{pivot, 4}}));
 }
 
 // --every-bar: rows given with their fields' text, held while the order is
