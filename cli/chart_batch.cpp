@@ -7,14 +7,14 @@
 #include "chart/chart_rows.h"
 #include "chart/level_chart.h"
 #include "platform/platform.h"
+#include "output/report_words.h"
 #include "output/reports.h"
 
 namespace kestrune {
 namespace {
 
 int chartFailed(std::string_view doing, std::string_view path) {
-    Reports(platform::kStandardError)
-        .say(std::string(doing) + " the chart " + quotedText(path) + " failed: " + platform::lastErrorText());
+    Reports(platform::kStandardError).say(chartFailedWords(doing, path, platform::lastErrorText()));
     return kExitFailed;
 }
 

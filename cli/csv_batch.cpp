@@ -11,6 +11,7 @@
 #include "csv/csv_fields.h"
 #include "csv/csv_records.h"
 #include "csv/line_reader.h"
+#include "csv/record_problem.h"
 #include "history/bar_dates.h"
 #include "history/level_rows.h"
 #include "history/row_fields.h"
@@ -18,35 +19,26 @@
 #include "output/csv_sink.h"
 #include "output/output_buffer.h"
 #include "output/progress_line.h"
+#include "output/report_words.h"
 #include "output/reports.h"
 #include "platform/platform.h"
 
 namespace kestrune {
 namespace {
 
-// The most of a record a report quotes.
-constexpr std::size_t kQuotedRecordLength = 80;
-
 // The columns the options need, or what is missing, said.
 bool hasNeededColumns(const Columns& columns, const BatchOptions& options, Reports& reports) {
     const bool needsOpen = methodNeedsOpen(options.method);
     for (std::size_t price = needsOpen ? Open : High; price < kPriceCount; ++price) {
         if (columns.prices[price] >= 0) continue;
-        const std::string needsOpenNote =
-            price == Open ? " (" + std::string(methodName(options.method)) + " needs the open)" : "";
-        reports.say("the header names no '" + std::string(kPriceColumnNames[price]) + "' column" + needsOpenNote);
+        reports.say(headerLacksPriceWords(static_cast<Price>(price), options.method));
         return false;
     }
     if (options.period != Period::Bar && columns.date < 0) {
-        reports.say("the header names no 'date' column (--period groups rows by date)");
+        reports.say(headerLacksDateWords());
         return false;
     }
     return true;
-}
-
-std::string recordForReport(std::string_view record) {
-    if (record.size() <= kQuotedRecordLength) return quotedText(record);
-    return quotedText(record.substr(0, kQuotedRecordLength)) + "...";
 }
 
 bool isDate(std::string_view text) { return readDate(text).has_value(); }
@@ -93,16 +85,7 @@ private:
     void row(std::string_view record, std::uint64_t lineNumber);
     void barRow(std::string_view record, std::uint64_t lineNumber);
     void writeBarHeader(std::string_view record, FirstRecord::Kind kind);
-    void badRecord(std::uint64_t lineNumber, std::string_view reason) {
-        if (rows_) {
-            if (rows_->refused()) return;
-            reports_.aboutLine(lineNumber, reason);
-            rows_->badRecord(lineNumber);
-        } else {
-            badBeforeStart_ = true;
-            reports_.aboutLine(lineNumber, reason);
-        }
-    }
+    void badRecord(std::uint64_t lineNumber, const RecordProblem& problem);
 
     const BatchOptions& options_;
     ProgressLine progress_;
@@ -113,6 +96,7 @@ private:
     RowFields fields_;
     FieldSlots slots_;
     std::string unquoted_;  // the quoted fields' text of the record being read
+    std::string words_;  // a bad record's report, reused
     // --every-bar: every field of the record, and as the output has them.
     std::vector<std::string_view> recordFields_;
     std::string barFields_;
@@ -124,12 +108,22 @@ private:
     bool badBeforeStart_ = false;
 };
 
+void Batch::badRecord(std::uint64_t lineNumber, const RecordProblem& problem) {
+    if (rows_ && rows_->refused()) return;
+    words_.clear();
+    appendRecordProblemWords(words_, problem);
+    reports_.aboutLine(lineNumber, words_);
+    if (rows_) {
+        rows_->badRecord(lineNumber);
+    } else {
+        badBeforeStart_ = true;
+    }
+}
+
 bool Batch::start(std::string_view record) {
     const FirstRecord first = readFirstRecord(record, records_.delimiter().value_or(','), isDate);
     if (first.kind == FirstRecord::Kind::Neither) {
-        reports_.say("line " + std::to_string(records_.lineNumber()) +
-                     " is neither a header naming the columns nor a row of date,time,open,high,low,close: " +
-                     recordForReport(record));
+        reports_.say(neitherHeaderNorRowWords(records_.lineNumber(), record));
         return false;
     }
     columns_ = first.columns;
@@ -205,9 +199,9 @@ void Batch::barRow(std::string_view record, std::uint64_t lineNumber) {
     if (quoting != Quoting::Sound) {
         badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < static_cast<std::size_t>(columns_.count)) {
-        badRecord(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
+        badRecord(lineNumber, {RecordProblem::Kind::MissingFields, seen, static_cast<std::size_t>(columns_.count)});
     } else if (seen > width_) {
-        badRecord(lineNumber, "too many fields: " + std::to_string(seen) + " of " + std::to_string(width_));
+        badRecord(lineNumber, {RecordProblem::Kind::TooManyFields, seen, width_});
     } else {
         barFields_.clear();
         appendCsvRecord(barFields_, recordFields_, width_);
@@ -244,7 +238,8 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     if (quoting != Quoting::Sound) {
         badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < columns_.count) {
-        badRecord(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
+        badRecord(lineNumber, {RecordProblem::Kind::MissingFields, static_cast<std::size_t>(seen),
+                               static_cast<std::size_t>(columns_.count)});
     } else {
         rows_->row(fields_, lineNumber);
     }
@@ -260,7 +255,8 @@ int Batch::run() {
             break;
         }
         if (status == RecordReader::Status::TooLong) {
-            badRecord(records_.lineNumber(), records_.spannedLines() ? "record too long" : "line too long");
+            badRecord(records_.lineNumber(), {records_.spannedLines() ? RecordProblem::Kind::RecordTooLong
+                                                                      : RecordProblem::Kind::LineTooLong});
         } else if (!rows_) {
             if (!isBlankLine(record) && !start(record)) return kExitFailed;
         } else {
@@ -276,13 +272,13 @@ int Batch::run() {
         return kExitFailed;
     }
     if (interrupted == 0 && status == RecordReader::Status::Error) {
-        reports_.say(std::string("reading the input failed: ") + platform::lastErrorText());
+        reports_.say(readingFailedWords(platform::lastErrorText()));
         out_.flush();
         return kExitFailed;
     }
     // A write that an interrupt broke off is no failure to tell of.
     if (!out_.flush() && platform::interruptStatus() == 0) {
-        reports_.say(std::string("writing the output failed: ") + platform::lastErrorText());
+        reports_.say(writingFailedWords(platform::lastErrorText()));
         return kExitFailed;
     }
     if (platform::interruptStatus() != 0) return platform::interruptStatus();
@@ -297,8 +293,7 @@ int runCsvBatch(const BatchOptions& options) {
     const bool fromStandardInput = options.path == "-";
     const int fd = fromStandardInput ? platform::kStandardInput : platform::openForReading(options.path);
     if (fd < 0) {
-        Reports(platform::kStandardError)
-            .say("cannot read " + quotedText(options.path) + ": " + platform::lastErrorText());
+        Reports(platform::kStandardError).say(cannotReadWords(options.path, platform::lastErrorText()));
         return kExitFailed;
     }
     platform::installInterruptHandlers();

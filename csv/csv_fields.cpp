@@ -2,10 +2,6 @@
 
 namespace kestrune {
 
-std::string_view quotingProblem(Quoting quoting) {
-    return quoting == Quoting::NotClosed ? "a quoted field is not closed" : "text after the closing quote of a field";
-}
-
 char guessDelimiter(std::string_view line) {
     // A quote opens or closes a quoted part wherever it stands; with an odd
     // count of them that guess fails, and every character counts.

@@ -25,8 +25,6 @@ namespace kestrune {
 // What is wrong with the quotes of a record, if anything.
 enum class Quoting { Sound, NotClosed, TextAfterClosing };
 
-std::string_view quotingProblem(Quoting quoting);
-
 // Nothing but spaces and tabs, or an empty quoted field: a line to skip.
 inline bool isBlankLine(std::string_view line);
 

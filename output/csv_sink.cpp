@@ -1,6 +1,6 @@
 #include "output/csv_sink.h"
 
-#include "output/row_reports.h"
+#include "output/report_words.h"
 
 namespace kestrune {
 

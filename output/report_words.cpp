@@ -1,4 +1,4 @@
-#include "output/row_reports.h"
+#include "output/report_words.h"
 
 #include <array>
 #include <cstdio>
@@ -16,7 +16,28 @@ void appendDateAtTime(std::string& out, const BadRow& row) {
     appendQuoted(out, std::string(row.text).append(" ").append(row.time));
 }
 
+// The most of a record a report quotes.
+constexpr std::size_t kQuotedRecordLength = 80;
+
 }  // namespace
+
+void appendRecordProblemWords(std::string& out, const RecordProblem& problem) {
+    using Kind = RecordProblem::Kind;
+    switch (problem.kind) {
+        case Kind::MissingFields:
+            out.append("missing field: ").append(std::to_string(problem.seen)).append(" of ")
+                .append(std::to_string(problem.wanted));
+            return;
+        case Kind::TooManyFields:
+            out.append("too many fields: ").append(std::to_string(problem.seen)).append(" of ")
+                .append(std::to_string(problem.wanted));
+            return;
+        case Kind::QuoteNotClosed: out.append("a quoted field is not closed"); return;
+        case Kind::TextAfterQuote: out.append("text after the closing quote of a field"); return;
+        case Kind::LineTooLong: out.append("line too long"); return;
+        case Kind::RecordTooLong: out.append("record too long"); return;
+    }
+}
 
 void appendBadRowWords(std::string& out, const BadRow& row) {
     const std::string_view column = kPriceColumnNames[row.price];
@@ -85,6 +106,37 @@ std::string lastPeriodIncompleteWords(std::string_view label) {
     std::snprintf(message.data(), message.size(), "the last period, %.*s, is not complete",
                   static_cast<int>(label.size()), label.data());
     return message.data();
+}
+
+}  // namespace kestrune
+
+namespace kestrune {
+
+std::string headerLacksPriceWords(Price price, Method method) {
+    const std::string needsOpenNote = price == Open ? " (" + std::string(methodName(method)) + " needs the open)" : "";
+    return "the header names no '" + std::string(kPriceColumnNames[price]) + "' column" + needsOpenNote;
+}
+
+std::string headerLacksDateWords() { return "the header names no 'date' column (--period groups rows by date)"; }
+
+std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record) {
+    const std::string quoted = record.size() <= kQuotedRecordLength
+                                   ? quotedText(record)
+                                   : quotedText(record.substr(0, kQuotedRecordLength)) + "...";
+    return "line " + std::to_string(line) +
+           " is neither a header naming the columns nor a row of date,time,open,high,low,close: " + quoted;
+}
+
+std::string cannotReadWords(std::string_view path, std::string_view reason) {
+    return "cannot read " + quotedText(path) + ": " + std::string(reason);
+}
+
+std::string readingFailedWords(std::string_view reason) { return "reading the input failed: " + std::string(reason); }
+
+std::string writingFailedWords(std::string_view reason) { return "writing the output failed: " + std::string(reason); }
+
+std::string chartFailedWords(std::string_view doing, std::string_view path, std::string_view reason) {
+    return std::string(doing) + " the chart " + quotedText(path) + " failed: " + std::string(reason);
 }
 
 }  // namespace kestrune
