@@ -128,6 +128,8 @@ def histories():
         "neither.csv": b"this is not a history\n1,2,3\n",
         "empty.csv": b"",
         "header_only.csv": b"date,time,open,high,low,close\n",
+        "too_long.csv": b"date,time,open,high,low,close\n2024.01.02,00:00,1.1,1.2,1.0," + b"1" * (1 << 20) + b"\n"
+                        + b'2024.01.03,00:00,"' + b"2\n" * (1 << 19) + b'",1,1,1\n' + csv(daily[:5], header=None).encode(),
         "long_line.csv": b"date,time,open,high,low,close\n2024.01.02,00:00,1.1,1.2,1.0," + b"1" * 70000 + b"\n"
                          + csv(daily[:5], header=None).encode(),
     }
@@ -154,7 +156,7 @@ def cases(names):
                     runs.append(args)
     for history in ("two_decimals.csv", "terminal.csv", "dashes_crlf_bom.csv", "compact_dates.csv",
                     "named_months.csv", "reordered_tab.csv", "no_open.csv", "no_date.csv", "neither.csv",
-                    "empty.csv", "header_only.csv", "long_line.csv", "missing.csv"):
+                    "empty.csv", "header_only.csv", "long_line.csv", "too_long.csv", "missing.csv"):
         for method in METHODS:
             for precision in PRECISIONS:
                 runs.append(["--csv", history, "--method", method, "--precision", precision])
