@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "chart/chart_axes.h"
 #include "calc/number_rules.h"
+#include "chart/chart_axes.h"
 #include "chart/svg_writer.h"
 
 namespace kestrune {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/pivot_methods.h"
 #include "chart/chart_rows.h"
 #include "history/periods.h"
-#include "calc/pivot_methods.h"
 
 namespace kestrune {
 

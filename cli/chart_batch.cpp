@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "chart/chart_file.h"
-#include "cli/exit_status.h"
 #include "chart/chart_rows.h"
 #include "chart/level_chart.h"
-#include "platform/platform.h"
+#include "cli/exit_status.h"
 #include "output/report_words.h"
 #include "output/reports.h"
+#include "platform/platform.h"
 
 namespace kestrune {
 namespace {

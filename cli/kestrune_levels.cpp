@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "history/bar_dates.h"
 #include "calc/calculate_command.h"
+#include "calc/level_texts.h"
+#include "calc/number_rules.h"
 #include "cli/chart_batch.h"
 #include "cli/csv_batch.h"
 #include "cli/exit_status.h"
 #include "cli/kestrune_levels.h"
-#include "calc/level_texts.h"
 #include "cli/memory_view.h"
-#include "calc/number_rules.h"
+#include "history/bar_dates.h"
 #include "history/periods.h"
-#include "platform/platform.h"
 #include "output/reports.h"
+#include "platform/platform.h"
 
 namespace {
 

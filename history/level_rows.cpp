@@ -54,24 +54,13 @@ Direction byMost(std::size_t forward, std::size_t backward, std::optional<Direct
 LevelRows::LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, RowSink& sink)
     : options_(options),
       hasTime_(hasTime),
-      sink_(sink),
       needsOpen_(methodNeedsOpen(options.method)),
-      watched_(options.candles),
-      spareOpen_(watched_ && !needsOpen_),
+      spareOpen_(options.candles && !needsOpen_),
       ordered_(options.period != Period::Bar || (options.method == Method::Woodie && hasDate)),
       periods_(options.period != Period::Bar),
-      everyBar_(options.everyBar && options.period != Period::Bar) {
+      writer_(options.method, options.precision, sink) {
     judged_ = !ordered_;
-    if (everyBar_) {
-        noLevels_.assign(levelNames(options.method).size() + 1, ',');
-        levelsInForce_ = noLevels_;
-    }
-}
-
-void LevelRows::bad(std::uint64_t lineNumber) {
-    ++badRows_;
-    why_.line = lineNumber;
-    sink_.badRow(why_);
+    if (options.method == Method::Woodie && !periods_) woodie_.emplace(writer_);
 }
 
 void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
@@ -79,14 +68,14 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         Bar bar;
         PriceDigits digits;
         bool plain = false;
-        if (!readBarPrices(fields, needsOpen_, bar, why_, digits, plain)) {
+        if (!readBarPrices(fields, needsOpen_, bar, writer_.why(), digits, plain)) {
             bad(lineNumber);
             gap();
-        } else if (options_.method == Method::Woodie) {
-            woodieRow(lineNumber, fields.date, fields.time, bar);
+        } else if (woodie_) {
+            woodie_->take(days_, lineNumber, fields.date, fields.time, bar);
         } else {
-            write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
-                  {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
+            writer_.write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
+                          {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
         }
         return;
     }
@@ -149,7 +138,7 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
 
 void LevelRows::badRecord(std::uint64_t lineNumber) {
     if (refused_) return;
-    ++badRows_;
+    writer_.countBad();
     if (judged_) {
         gap();
     } else {
@@ -180,8 +169,8 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
         badTime(fields, lineNumber);
         return false;
     }
-    const bool read = periods_ ? readPeriodPrices(fields, needsOpen_, bar, plain, why_)
-                               : readBarPrices(fields, needsOpen_, bar, why_);
+    const bool read = periods_ ? readPeriodPrices(fields, needsOpen_, bar, plain, writer_.why())
+                               : readBarPrices(fields, needsOpen_, bar, writer_.why());
     if (!read) {
         bad(lineNumber);
         return false;
@@ -193,7 +182,7 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
 bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
     lastDate_ = readDate(date);
     if (!lastDate_) {
-        dateProblem(date, why_);
+        dateProblem(date, writer_.why());
         bad(lineNumber);
         return false;
     }
@@ -206,13 +195,14 @@ bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
 void LevelRows::badTime(const RowFields& fields, std::uint64_t lineNumber) {
     int seconds = 0;
     if (hasTime_ && !readTimeOfDay(fields.time, seconds)) {
-        timeProblem(fields.time, why_);
+        timeProblem(fields.time, writer_.why());
         bad(lineNumber);
         return;
     }
-    why_.problem = Problem::PastLastDay;
-    why_.text = fields.date;
-    why_.time = fields.time;
+    BadRow& why = writer_.why();
+    why.problem = Problem::PastLastDay;
+    why.text = fields.date;
+    why.time = fields.time;
     bad(lineNumber);
 }
 
@@ -252,20 +242,18 @@ void LevelRows::judge() {
     judged_ = true;
     days_ = byMost(forwardDays_, backwardDays_, firstDayStep_, Direction::OldestFirst);
     withinDays_ = byMost(forwardTimes_, backwardTimes_, firstTimeStep_, days_);
-    if (everyBar_ && (days_ != Direction::OldestFirst || withinDays_ != Direction::OldestFirst)) {
+    const bool everyBar = options_.everyBar && periods_;
+    if (everyBar && (days_ != Direction::OldestFirst || withinDays_ != Direction::OldestFirst)) {
         refused_ = true;
         held_.clear();
         heldFields_.clear();
-        sink_.everyBarRefused(days_, withinDays_);
+        writer_.sink().everyBarRefused(days_, withinDays_);
         return;
     }
-    if (everyBar_) {
-        grouping_.emplace(options_.period, days_, withinDays_, [](const PeriodBar&, std::optional<double>) {});
+    if (everyBar) {
+        everyBarRows_.emplace(options_.period, writer_);
     } else if (periods_) {
-        grouping_.emplace(options_.period, days_, withinDays_,
-                          [this](const PeriodBar& period, std::optional<double> nextOpen) {
-                              writePeriodRow(period, nextOpen);
-                          });
+        periodRows_.emplace(options_.period, days_, withinDays_, writer_);
     }
     std::vector<TimedRow> held;
     held.swap(held_);
@@ -305,173 +293,37 @@ inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_v
     lastTaken_ = time;
     row.session = time.session;
     row.moment = time.moment;
-    if (everyBar_) {
-        barInOrder(time, row, barFields);
-        return;
-    }
-    if (grouping_) {
-        grouping_->add(row);
+    if (periodRows_) {
+        periodRows_->add(row);
         ++rowsGrouped_;
-        return;
+    } else if (everyBarRows_) {
+        everyBarRows_->add(time.session, row, barFields);
+        ++rowsGrouped_;
+    } else {
+        woodie_->take(days_, row.lineNumber, row.date, row.time, row.bar);
     }
-    woodieRow(row.lineNumber, row.date, row.time, row.bar);
 }
 
 // A row against the history's order: from one session to another (named
 // by its date alone when that differs), or within one.
 void LevelRows::outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                            std::uint64_t lineNumber) {
-    why_.problem = !acrossSessions ? Problem::OutOfOrderWithinDay
-                   : otherDay      ? Problem::OutOfOrder
-                                   : Problem::OutOfOrderAt;
-    why_.text = date;
-    why_.time = timeText;
-    why_.direction = acrossSessions ? days_ : withinDays_;
+    BadRow& why = writer_.why();
+    why.problem = !acrossSessions ? Problem::OutOfOrderWithinDay
+                  : otherDay      ? Problem::OutOfOrder
+                                  : Problem::OutOfOrderAt;
+    why.text = date;
+    why.time = timeText;
+    why.direction = acrossSessions ? days_ : withinDays_;
     bad(lineNumber);
     gap();
-}
-
-// A bar of the history, oldest first: on the first of a period, the
-// levels of the period before come into force.
-void LevelRows::barInOrder(const RowTime& time, const DatedRow& row, std::string_view barFields) {
-    const std::uint64_t lineNumber = row.lineNumber;
-    const std::uint64_t periodsBefore = grouping_->periodsBegun();
-    grouping_->add(row);
-    ++rowsGrouped_;
-    if (grouping_->periodsBegun() != periodsBefore) levelsFromPeriodBefore(time, row.bar);
-    if (sink_.barRow({.fields = barFields, .levels = levelsInForce_, .lineNumber = lineNumber})) {
-        ++rowsWritten_;
-    } else {
-        why_.problem = Problem::RowTooLong;
-        bad(lineNumber);
-    }
-}
-
-// The levels the period before gives, as its --period row has them: for
-// Woodie with the open of this period, whose first bar `bar` is.
-void LevelRows::levelsFromPeriodBefore(const RowTime& time, const Bar& bar) {
-    const std::optional<PeriodBar>& before = grouping_->periodBefore();
-    if (!before) return;
-    Bar levelsBar = before->bar;
-    if (options_.method == Method::Woodie) levelsBar.open = bar.open;
-    // A comma before the first level, as before each one after it.
-    std::array<char, kMaxLevelRowLength + 1> text{','};
-    const std::optional<std::size_t> length =
-        writeLevelRow(options_.method, levelsBar, options_.precision, ',', text.data() + 1);
-    if (length) {
-        levelsInForce_.assign(text.data(), *length + 1);
-        return;
-    }
-    levelsInForce_ = noLevels_;
-    std::array<char, kMaxPeriodLabelLength> label{};
-    const std::size_t labelLength = writePeriodLabel(options_.period, time.session, label.data());
-    why_.problem = Problem::PeriodTooLarge;
-    why_.text = {label.data(), labelLength};
-    bad(before->highLine);
-}
-
-// A line that cannot be read still stands for a session: the bar before
-// it in time gets no Woodie row rather than the open of a later one.
-void LevelRows::gap() {
-    if (options_.method != Method::Woodie || periods_) return;
-    if (pending_) {
-        sink_.noRow(pending_->lineNumber, NoRow::FollowingBarHasNoOpen);
-        pending_.reset();
-    }
-    followingOpen_.reset();
-    anyTaken_ = true;
-}
-
-// Woodie levels are for the session that opens next: oldest first, each
-// bar's row waits for the following bar's open; newest first, that open
-// was read just before.
-void LevelRows::woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar) {
-    if (days_ == Direction::NewestFirst) {
-        if (followingOpen_) {
-            Bar levelsBar = bar;
-            levelsBar.open = *followingOpen_;
-            write(date, time, {}, levelsBar, lineNumber, nullptr, {&bar, std::nullopt});
-        } else {
-            sink_.noRow(lineNumber, anyTaken_ ? NoRow::FollowingBarHasNoOpen : NoRow::NeedsFollowingBar);
-        }
-        followingOpen_ = bar.open;
-        anyTaken_ = true;
-        return;
-    }
-    if (pending_) {
-        Bar levelsBar = pending_->bar;
-        levelsBar.open = bar.open;
-        write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, nullptr,
-              {&pending_->bar, std::nullopt});
-    } else {
-        pending_ = Pending{};
-    }
-    pending_->lineNumber = lineNumber;
-    pending_->date.assign(date);
-    pending_->time.assign(time);
-    pending_->bar = bar;
-}
-
-bool LevelRows::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-                      std::uint64_t lineNumber, const PriceDigits* digits, const Candle& candle) {
-    const std::optional<MethodLevels> levels = computeMethod(options_.method, bar, digits);
-    if (!levels) {
-        why_.problem = Problem::PricesTooLarge;
-        bad(lineNumber);
-        return false;
-    }
-    const int decimals = decimalsFor(options_.precision, bar.close, digits ? &digits->close : nullptr);
-    const std::size_t length = writeLevelTexts(*levels, decimals, bar.close, ',', levelTexts_.data());
-    const LevelRow row{.date = date,
-                       .time = time,
-                       .periodLabel = label,
-                       .levels = *levels,
-                       .decimals = decimals,
-                       .levelTexts = {levelTexts_.data(), length},
-                       .candle = candle.bar ? *candle.bar : bar,
-                       .openText = candle.openText,
-                       .lineNumber = lineNumber};
-    if (!sink_.levelRow(row)) {
-        why_.problem = Problem::RowTooLong;
-        bad(lineNumber);
-        return false;
-    }
-    ++rowsWritten_;
-    return true;
-}
-
-void LevelRows::writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen) {
-    lastPeriod_ = period;
-    lastPeriodWritten_ = false;
-    Bar bar = period.bar;
-    if (options_.method == Method::Woodie) {
-        if (!nextOpen) {
-            sink_.noRow(period.lineNumber, NoRow::NeedsFollowingPeriod);
-            return;
-        }
-        bar.open = *nextOpen;
-    }
-    std::array<char, kMaxPeriodLabelLength> label{};
-    const std::size_t labelLength = writePeriodLabel(options_.period, period.firstSession, label.data());
-    // Levels too large come from the period's largest price, its high.
-    lastPeriodWritten_ =
-        write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar, period.highLine,
-              nullptr, {&period.bar, std::nullopt});
 }
 
 void LevelRows::finish() {
     if (!judged_) judge();
     if (refused_) return;
-    if (grouping_) grouping_->finish();
-    if (pending_) {
-        sink_.noRow(pending_->lineNumber, NoRow::NeedsFollowingBar);
-        pending_.reset();
-    }
-    if (lastPeriod_ && lastPeriodWritten_ && endsInsidePeriod(options_.period, lastPeriod_->lastSession)) {
-        std::array<char, kMaxPeriodLabelLength> label{};
-        const std::size_t length = writePeriodLabel(options_.period, lastPeriod_->firstSession, label.data());
-        sink_.lastPeriodIncomplete({label.data(), length});
-    }
+    if (periodRows_) periodRows_->finish();
+    if (woodie_) woodie_->finish();
 }
 
 }  // namespace kestrune

@@ -9,6 +9,11 @@
 // levels of the period before its own; oldest first only, since the
 // levels in force on a bar come from the rows after it in a newest-first
 // history.
+// This class reads each row's date, time and prices and keeps the order;
+// what becomes of a row in order is the business of the kind of rows made:
+// one row a bar (LevelWriter alone), Woodie's (WoodieBars), one a period
+// (PeriodRows), or --every-bar's (EveryBarRows). All of it goes to the
+// RowSink as values.
 #pragma once
 
 #include <array>
@@ -20,18 +25,16 @@
 #include <vector>
 
 #include "calc/level_texts.h"
+#include "history/every_bar_rows.h"
 #include "history/history_options.h"
+#include "history/level_writer.h"
 #include "history/period_grouping.h"
+#include "history/period_rows.h"
 #include "history/row_fields.h"
 #include "history/row_sink.h"
+#include "history/woodie_bars.h"
 
 namespace kestrune {
-
-// The session's own prices, where they are not the ones its levels take.
-struct Candle {
-    const Bar* bar = nullptr;  // Woodie's levels take the next session's open
-    std::optional<std::string_view> openText;
-};
 
 class LevelRows {
 public:
@@ -56,12 +59,12 @@ public:
     void badRecord(std::uint64_t lineNumber);
     void finish();
 
-    bool anyBad() const { return badRows_ > 0; }
+    bool anyBad() const { return writer_.badRows() > 0; }
     // With --every-bar, the history did not run oldest first: said, and
     // nothing more is taken.
     bool refused() const { return refused_; }
     // For the progress line: rows written, or with periods the rows grouped.
-    std::uint64_t rowsDone() const { return periods_ ? rowsGrouped_ : rowsWritten_; }
+    std::uint64_t rowsDone() const { return periods_ ? rowsGrouped_ : writer_.rowsWritten(); }
 
 private:
     // What a row's date and time give.
@@ -83,13 +86,7 @@ private:
         // With --every-bar, the row's own fields in heldFields_.
         std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
-    struct Pending {
-        std::uint64_t lineNumber = 0;
-        std::string date, time;
-        Bar bar;
-    };
-
-    void bad(std::uint64_t lineNumber);
+    void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
     void badTime(const RowFields& fields, std::uint64_t lineNumber);
@@ -103,28 +100,27 @@ private:
     // `row` with its prices, texts and line number; its session and moment
     // are set from `time` here.
     void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {});
-    void barInOrder(const RowTime& time, const DatedRow& row, std::string_view barFields);
-    void levelsFromPeriodBefore(const RowTime& time, const Bar& bar);
-    void gap();
-    void woodieRow(std::uint64_t lineNumber, std::string_view date, std::string_view time, const Bar& bar);
-    void writePeriodRow(const PeriodBar& period, std::optional<double> nextOpen);
-    bool write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
-               std::uint64_t lineNumber, const PriceDigits* digits = nullptr, const Candle& candle = {});
+    // A line that gave no row: for Woodie one row a bar, still a session.
+    void gap() {
+        if (woodie_) woodie_->gap();
+    }
     std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
 
     const HistoryOptions options_;
     const bool hasTime_;
-    RowSink& sink_;
     const bool needsOpen_;
     // The rows are drawn too (the chart), and then their open is read where
     // the method needs none.
-    const bool watched_;
     const bool spareOpen_;
     // The order counts: dates and times are read, and checked.
     const bool ordered_;
     const bool periods_;
-    const bool everyBar_;
-    std::optional<PeriodGrouping> grouping_;
+    LevelWriter writer_;
+    // The kind of rows made, one of these (none: one row a bar), from the
+    // start or once the order is judged.
+    std::optional<WoodieBars> woodie_;
+    std::optional<PeriodRows> periodRows_;
+    std::optional<EveryBarRows> everyBarRows_;
 
     // Judging the order.
     bool judged_ = false;
@@ -138,26 +134,9 @@ private:
     std::string heldFields_;
     bool refused_ = false;
 
-    // --every-bar: the levels in force, each field led by a comma, and the
-    // same number of empty fields for the bars of the first period.
-    std::string levelsInForce_;
-    std::string noLevels_;
-
-    // Woodie, one row a bar: oldest first, the bar waiting for the next
-    // one's open; newest first, the open of the bar read before.
-    std::optional<Pending> pending_;
-    std::optional<double> followingOpen_;
-    bool anyTaken_ = false;
-
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;
     std::optional<DayNumber> lastDate_;
-    std::optional<PeriodBar> lastPeriod_;
-    bool lastPeriodWritten_ = false;
-    BadRow why_;  // the bad row being read
-    std::array<char, kMaxLevelRowLength> levelTexts_;
-    std::uint64_t badRows_ = 0;
-    std::uint64_t rowsWritten_ = 0;
     std::uint64_t rowsGrouped_ = 0;
 };
 

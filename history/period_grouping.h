@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "history/bar_dates.h"
 #include "calc/byte_words.h"
-#include "history/periods.h"
 #include "calc/pivot_methods.h"
 #include "calc/plain_decimals.h"
+#include "history/bar_dates.h"
+#include "history/periods.h"
 
 namespace kestrune {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "calc/level_texts.h"
+#include "calc/pivot_methods.h"
+#include "history/periods.h"
 #include "history/row_sink.h"
 #include "output/output_buffer.h"
-#include "history/periods.h"
-#include "calc/pivot_methods.h"
 
 namespace kestrune {
 

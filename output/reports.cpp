@@ -4,10 +4,10 @@
 #include <charconv>
 #include <iterator>
 
-#include "platform/platform.h"
+#include "calc/short_copy.h"
 #include "output/progress_line.h"
 #include "output/utf8.h"
-#include "calc/short_copy.h"
+#include "platform/platform.h"
 
 namespace kestrune {
 namespace {

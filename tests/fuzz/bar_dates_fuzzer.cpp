@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "history/bar_dates.h"
+#include "calc/plain_decimals.h"
 #include "csv/column_names.h"
+#include "history/bar_dates.h"
 #include "history/period_grouping.h"
 #include "history/periods.h"
-#include "calc/plain_decimals.h"
 #include "invariant.h"
 
 namespace {

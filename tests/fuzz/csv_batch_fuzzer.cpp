@@ -46,12 +46,12 @@
 #include <utility>
 #include <vector>
 
-#include "history/bar_dates.h"
-#include "csv/column_names.h"
-#include "cli/csv_batch.h"
-#include "csv/csv_fields.h"
-#include "history/periods.h"
 #include "calc/pivot_methods.h"
+#include "cli/csv_batch.h"
+#include "csv/column_names.h"
+#include "csv/csv_fields.h"
+#include "history/bar_dates.h"
+#include "history/periods.h"
 #include "invariant.h"
 
 namespace {

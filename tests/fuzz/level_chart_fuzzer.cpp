@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "chart/chart_rows.h"
-#include "cli/csv_batch.h"
 #include "chart/level_chart.h"
+#include "cli/csv_batch.h"
 #include "invariant.h"
 
 namespace {
