@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/device_names.h"
+#include "platform/utf16.h"
 
 namespace kestrune::platform {
 namespace {
@@ -70,23 +71,8 @@ void forgetKind(int fd) {
     if (fd >= 0 && fd < kRememberedDescriptors) handleKinds[static_cast<std::size_t>(fd)].store(0);
 }
 
-std::wstring toWide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (wideSize <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wideSize);
-    return wide;
-}
-
-std::string toUtf8(const wchar_t* wide, int size) {
-    const int narrowSize = WideCharToMultiByte(CP_UTF8, 0, wide, size, nullptr, 0, nullptr, nullptr);
-    if (narrowSize <= 0) return {};
-    std::string narrow(static_cast<std::size_t>(narrowSize), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, size, narrow.data(), narrowSize, nullptr, nullptr);
-    return narrow;
-}
+// A name or a text as Windows takes it; none when it is not UTF-8.
+std::wstring toWide(std::string_view utf8) { return toUtf16(utf8, IllFormed::Refuse); }
 
 // A console shows bytes in its own code page, which is seldom UTF-8, so
 // UTF-8 text goes to it in UTF-16, in pieces it takes at once, never
@@ -301,7 +287,8 @@ const char* lastErrorText() {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         lastError, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    lastErrorMessage = length > 0 ? toUtf8(message, static_cast<int>(length)) : "error " + std::to_string(lastError);
+    lastErrorMessage =
+        length > 0 ? toUtf8({message, static_cast<std::size_t>(length)}) : "error " + std::to_string(lastError);
     LocalFree(message);
     while (!lastErrorMessage.empty() && (lastErrorMessage.back() == '\n' || lastErrorMessage.back() == '\r' ||
                                          lastErrorMessage.back() == '.' || lastErrorMessage.back() == ' ')) {
