@@ -119,11 +119,6 @@ std::string_view statusText(double close, double pivot) {
     return kCloseOnPivot;
 }
 
-std::string levelText(double level, int decimals) {
-    std::array<char, kMaxNumberTextLength> text{};
-    return std::string(text.data(), writeLevelText(level, decimals, text.data()));
-}
-
 namespace {
 
 // The text of every fraction of 2 or 4 places, trailing zeros dropped: its

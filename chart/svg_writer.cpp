@@ -74,12 +74,6 @@ void appendXmlText(std::string& out, std::string_view text) {
     }
 }
 
-std::string xmlText(std::string_view text) {
-    std::string out;
-    appendXmlText(out, text);
-    return out;
-}
-
 std::string svgNumber(double value) {
     if (!std::isfinite(value)) return "0";
     const double rounded = std::round(value * 100.0) / 100.0;

@@ -18,7 +18,6 @@ namespace kestrune {
 // overlong form, a surrogate, U+FFFE and U+FFFF, which XML excludes) as
 // U+FFFD "�".
 void appendXmlText(std::string& out, std::string_view text);
-std::string xmlText(std::string_view text);
 
 // A number as an attribute wants it: at most two decimals, no trailing
 // zeros, always a point (never the locale's comma).

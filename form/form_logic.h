@@ -42,8 +42,6 @@ public:
     // The banner timer's tick.
     void ticked();
 
-    bool frameShown() const { return frameShown_; }
-    std::int16_t tickCounter() const { return rotation_.counter(); }
 
 private:
     void clear();

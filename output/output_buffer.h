@@ -40,12 +40,8 @@ public:
     }
     void put(char c) { buffer_[used_++] = c; }
     void endRow() { put('\n'); }
-    // For writing in place: room for the reserved row, then advance().
-    char* cursor() { return buffer_.data() + used_; }
-    void advance(std::size_t size) { used_ += size; }
-    // Where a row starts, to drop it again before it is done.
-    std::size_t mark() const { return used_; }
-    void dropTo(std::size_t mark) { used_ = mark; }
+    // Drops what was put since `size` bytes were held.
+    void dropTo(std::size_t size) { used_ = size; }
     // Runs `hook` before each write of rows: what must reach its own
     // stream before these rows do (the reports about them) goes first.
     void beforeEachWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }

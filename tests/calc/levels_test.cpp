@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -52,7 +53,9 @@ TEST_P(LevelsExampleTest, GivesTheExpectedTextsPrecisionAndStatus) {
     EXPECT_EQ(precision, example.precision);
     EXPECT_EQ(statusText(close, (*levels)[Level::P]), example.status);
     for (const auto& [level, text] : example.texts) {
-        EXPECT_EQ(levelText((*levels)[level], precision), text) << levelName(level);
+        std::array<char, kMaxNumberTextLength> written{};
+        const std::size_t length = writeLevelText((*levels)[level], precision, written.data());
+        EXPECT_EQ(std::string(written.data(), length), text) << levelName(level);
     }
 }
 

@@ -33,7 +33,11 @@ TEST(SvgWriter, OutsideTextIsEscaped) {
         {"\xe2\x82x", "\ufffd\ufffdx"},
         {"\xef\xbf\xbd", "\ufffd"},                // U+FFFD itself
     };
-    for (const auto& c : cases) EXPECT_EQ(xmlText(c.text), c.xml) << c.text;
+    for (const auto& c : cases) {
+        std::string out = "kept:";
+        appendXmlText(out, c.text);
+        EXPECT_EQ(out, "kept:" + std::string(c.xml)) << c.text;
+    }
 }
 
 TEST(SvgWriter, NumbersHaveAPointAndAtMostTwoDecimals) {
