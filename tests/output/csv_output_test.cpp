@@ -1,5 +1,5 @@
 #include "output/csv_output.h"
-#include "file_text.h"
+#include "shared/file_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

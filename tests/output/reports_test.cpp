@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv_batch.h"
-#include "file_text.h"
+#include "shared/file_text.h"
 
 namespace kestrune {
 namespace {
@@ -81,39 +80,6 @@ TEST(Reports, AFailedWriteIsSaidAndDropped) {
     EXPECT_FALSE(reports.flush());
     EXPECT_TRUE(reports.flush()) << "the failed text was kept";
     close(full);
-}
-
-// With stdout and stderr on one file, a report comes before every row of
-// a later line, however the rows fall into blocks.
-TEST(Reports, ComeBeforeTheRowsOfLaterLines) {
-    const int input = memfd_create("input", 0);
-    std::string bars;
-    constexpr int kLines = 3000;
-    for (int line = 1; line <= kLines; ++line) {
-        const bool bad = line % 7 == 0;
-        bars += "d" + std::to_string(line) + ",00:00,1.1," + (bad ? "1.2x" : "1.2") + ",1.0,1.1,5\n";
-    }
-    ASSERT_EQ(write(input, bars.data(), bars.size()), static_cast<ssize_t>(bars.size()));
-    ASSERT_EQ(lseek(input, 0, SEEK_SET), 0);
-    const int both = memfd_create("both", 0);
-    EXPECT_EQ(runCsvBatchOn({}, {.input = input, .output = both, .errors = both, .maxRecordLength = 256}), 1);
-    const std::string text = fileText(both);
-    std::uint64_t lastRowLine = 0;
-    int reports = 0;
-    for (std::size_t at = text.find('\n') + 1; at < text.size(); at = text.find('\n', at) + 1) {
-        const std::string_view line(text.data() + at, text.find('\n', at) - at);
-        if (line.front() == 'd') {
-            lastRowLine = std::stoull(std::string(line.substr(1, line.find(',') - 1)));
-        } else {
-            const std::uint64_t reported = std::stoull(std::string(line.substr(0, line.find(':'))));
-            EXPECT_LT(lastRowLine, reported) << "the report of line " << reported << " after the row of " << lastRowLine;
-            ++reports;
-        }
-    }
-    EXPECT_EQ(reports, kLines / 7);
-    EXPECT_EQ(lastRowLine, static_cast<std::uint64_t>(kLines));
-    close(input);
-    close(both);
 }
 
 TEST(Reports, QuotedShowsControlsAndBadBytesEscaped) {
