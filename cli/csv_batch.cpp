@@ -206,7 +206,15 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     } else if (records_.quoteFree()) {
         forEachUnquotedField(record, delimiter, take);
     } else {
-        quoting = forEachField(record, delimiter, unquoted_, take);
+        // Every field, also those past the ones wanted: a quote wrong in
+        // any of them makes the record bad, and may have joined the lines
+        // after it into this record.
+        bool taking = true;
+        quoting = forEachField(record, delimiter, unquoted_, [&](int index, std::string_view field) {
+            seen = index + 1;
+            if (taking) taking = slots_.take(taken, index, field);
+            return true;
+        });
     }
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));
@@ -228,6 +236,10 @@ int Batch::run() {
         }
         if (status == RecordReader::Status::TooLong) {
             badRecord(records_.lineNumber(), records_.spannedLines() ? "record too long" : "line too long");
+        } else if (status == RecordReader::Status::NotClosed) {
+            // Found here, not by the fields: a run that reads only the first
+            // fields of a record would never come to the one left open.
+            badRecord(records_.lineNumber(), quotingProblem(Quoting::NotClosed));
         } else if (!rows_) {
             if (!isBlankLine(record) && !start(record)) return kExitIoError;
         } else {
