@@ -273,14 +273,16 @@ int Batch::run() {
 int runCsvBatchOn(const BatchOptions& options, const BatchStreams& streams) { return Batch(options, streams).run(); }
 
 int runCsvBatch(const BatchOptions& options) {
+    // Before the input is opened: a FIFO's open waits for its writer.
+    platform::installInterruptHandlers();
     const bool fromStandardInput = options.path == "-";
     const int fd = fromStandardInput ? platform::kStandardInput : platform::openForReading(options.path);
     if (fd < 0) {
+        if (platform::interruptStatus() != 0) return platform::interruptStatus();
         Reports(platform::kStandardError)
             .say("cannot read " + quotedText(options.path) + ": " + platform::lastErrorText());
         return kExitIoError;
     }
-    platform::installInterruptHandlers();
     const int status = runCsvBatchOn(options, {.input = fd,
                                                .output = options.writeCsv ? platform::kStandardOutput
                                                                           : OutputBuffer::kDiscard,

@@ -21,9 +21,16 @@ inline constexpr int kStandardError = 2;
 // Puts the three standard streams in binary mode where a system has any
 // other; called once at start.
 void useBinaryStandardStreams();
+// Gives each of the three standard descriptors that the program was started
+// without a stand-in that fails as the missing one would (reading a closed
+// input, writing a closed output), so that no file the program opens takes
+// its number; called first, before anything is opened.
+void fillClosedStandardStreams();
 
 // Opens a file for reading by its UTF-8 name: a descriptor, or -1 with the
-// reason for lastErrorText().
+// reason for lastErrorText(). An open that waits (a FIFO without a writer)
+// gives up at once when an interrupt request comes: -1, with
+// interruptStatus() set.
 int openForReading(std::string_view utf8Path);
 void closeFile(int fd);
 

@@ -42,6 +42,96 @@ bool failWith(int error) {
     return false;
 }
 
+// A descriptor of the program's own moved above the standard three, where
+// one of those was free for it to take.
+int aboveStandardStreams(int fd) {
+    if (fd < 0 || fd > kStandardError) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kStandardError + 1);
+    if (moved < 0) lastError = errno;
+    ::close(fd);
+    return moved;
+}
+
+// open() that waits again when a signal that asks for no interrupt broke
+// it off (SIGWINCH, SIGCHLD), and gives up when one does. A request that
+// comes between the check and the call is seen at the next one.
+int openUnlessInterrupted(const char* path, int flags, mode_t mode = 0) {
+    for (;;) {
+        if (interruptStatus() != 0) {
+            lastError = EINTR;
+            return -1;
+        }
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0) return fd;
+        if (errno != EINTR) {
+            lastError = errno;
+            return -1;
+        }
+    }
+}
+
+// The signals that end the process at their default, besides the three
+// that ask for an interrupt: while a temporary file is open each of them
+// removes it first. A core dump (SIGQUIT) still comes.
+constexpr int kFatalSignals[] = {SIGPIPE, SIGXFSZ, SIGXCPU, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM};
+
+// The temporary file to remove, set and cleared with those signals held.
+char temporaryToRemove[PATH_MAX];
+volatile sig_atomic_t hasTemporaryToRemove = 0;
+
+extern "C" void onFatalSignal(int signalNumber) {
+    if (hasTemporaryToRemove) ::unlink(temporaryToRemove);
+    // SA_RESETHAND put back the default: raised again, the signal ends the
+    // process as it would have, once this handler returns.
+    ::raise(signalNumber);
+}
+
+sigset_t fatalSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kFatalSignals) sigaddset(&set, signalNumber);
+    return set;
+}
+
+void installFatalSignalHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (const int signalNumber : kFatalSignals) {
+        struct sigaction inherited {};
+        // Only where the default stands: an ignored SIGPIPE stays ignored
+        // (a write then fails with EPIPE, which removes the file).
+        if (::sigaction(signalNumber, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_DFL) continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+// Holds the fatal signals for its lifetime, so that the name to remove and
+// the file it names come and go together.
+class FatalSignalsHeld {
+public:
+    FatalSignalsHeld() {
+        const sigset_t fatal = fatalSignalSet();
+        ::sigprocmask(SIG_BLOCK, &fatal, &saved_);
+    }
+    ~FatalSignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+void removeOnFatalSignal(const std::string& path) {
+    if (path.size() >= sizeof temporaryToRemove) return;
+    std::memcpy(temporaryToRemove, path.c_str(), path.size() + 1);
+    hasTemporaryToRemove = 1;
+}
+
 bool isRegularFile(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -67,11 +157,21 @@ bool waitFor(int fd, short events) {
 
 void useBinaryStandardStreams() {}
 
+void fillClosedStandardStreams() {
+    for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // Open the other way round, as the C library does for a set-user-ID
+        // program: a read of the input, or a write of an output, fails
+        // (EBADF) as it would have on the closed descriptor. The ones below
+        // are open by now, so this one takes the number.
+        const int standIn = ::open("/dev/null", fd == kStandardInput ? O_WRONLY : O_RDONLY);
+        if (standIn >= 0 && standIn != fd) ::close(standIn);
+    }
+}
+
 int openForReading(std::string_view utf8Path) {
     const std::string path(utf8Path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) lastError = errno;
-    return fd;
+    return aboveStandardStreams(openUnlessInterrupted(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 void closeFile(int fd) { ::close(fd); }
@@ -137,7 +237,11 @@ void installInterruptHandlers() {
     if (wakeUpFds[0] >= 0) return;
     int fds[2];
     if (::pipe(fds) != 0) return;  // then the signals keep their default, ending the run at once
-    for (const int fd : fds) {
+    for (int& fd : fds) {
+        // Never standard input or output, should one have been closed:
+        // the program would then wait on its own pipe.
+        fd = aboveStandardStreams(fd);
+        if (fd < 0) return;
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }

@@ -217,6 +217,17 @@ void useBinaryStandardStreams() {
     for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) _setmode(fd, _O_BINARY);
 }
 
+void fillClosedStandardStreams() {
+    // The runtime keeps the three numbers for streams started without a
+    // handle (-2); one that it left free is given NUL, opened the other way
+    // round so that using it fails as the missing stream would.
+    for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) {
+        if (_get_osfhandle(fd) != -1) continue;
+        const int standIn = _open("NUL", (fd == kStandardInput ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+        if (standIn >= 0 && standIn != fd) _close(standIn);
+    }
+}
+
 int openForReading(std::string_view utf8Path) {
     if (const std::optional<std::string_view> device = windowsDeviceName(utf8Path)) {
         lastError = kErrorDeviceName;
