@@ -260,21 +260,83 @@ void installInterruptHandlers() {
 }
 
 
+namespace {
+
+// The name a path leads to through its symbolic links, also where the last
+// link leads to a name that does not exist yet; false, with the reason,
+// for a loop or a link that cannot be read.
+bool followLinks(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT || failWith(errno);
+        if (!S_ISLNK(status.st_mode)) return true;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0) return failWith(length < 0 ? errno : ENOENT);
+        target.resize(static_cast<std::size_t>(length));
+        if (target.front() != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target.insert(0, path, 0, slash + 1);
+        }
+        path = std::move(target);
+    }
+    return failWith(ELOOP);
+}
+
+// "NAME.kestrune-PID-N.tmp" beside NAME, or ".kestrune-PID-N.tmp" in its
+// folder where the longer name is too long.
+std::string temporaryName(const std::string& finalPath, bool shorter, int attempt) {
+    const std::string suffix = ".kestrune-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    if (!shorter) return finalPath + suffix;
+    const std::size_t slash = finalPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1)) + suffix;
+}
+
+// The owner where the program may give it (root, or a group of its own),
+// and the mode, of the file a new one replaces.
+bool takeOwnerAndMode(int fd, const struct stat& replaced) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+    return ::fchmod(fd, replaced.st_mode & 07777) == 0 || failWith(errno);
+}
+
+}  // namespace
+
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     FileBeside file;
     file.finalPath = std::string(utf8Path);
-    // An existing name may be a link: the file it leads to is replaced.
-    if (char* const resolved = ::realpath(file.finalPath.c_str(), nullptr)) {
-        file.finalPath = resolved;
-        std::free(resolved);
+    // An existing name may be a link: the file it leads to is replaced, or
+    // made where the link dangles.
+    if (!followLinks(file.finalPath)) return std::nullopt;
+    struct stat replaced {};
+    const bool replaces = ::stat(file.finalPath.c_str(), &replaced) == 0;
+    if (replaces && S_ISDIR(replaced.st_mode)) {
+        failWith(EISDIR);
+        return std::nullopt;
     }
-    // The name of the file itself, with the umask's permissions, as a new
-    // file would get.
+    installFatalSignalHandlers();
+    // The umask's permissions, as a new file would get, unless it replaces one.
+    bool shorter = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.temporaryPath =
-            file.finalPath + ".kestrune-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        file.temporaryPath = temporaryName(file.finalPath, shorter, attempt);
+        const FatalSignalsHeld held;
         file.fd = ::open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd >= 0) return file;
+        if (file.fd >= 0) {
+            file.fd = aboveStandardStreams(file.fd);
+            if (file.fd < 0 || (replaces && !takeOwnerAndMode(file.fd, replaced))) {
+                if (file.fd >= 0) ::close(file.fd);
+                ::unlink(file.temporaryPath.c_str());
+                return std::nullopt;
+            }
+            removeOnFatalSignal(file.temporaryPath);
+            return file;
+        }
+        if (errno == ENAMETOOLONG && !shorter) {
+            shorter = true;
+            --attempt;
+            continue;
+        }
         if (errno != EEXIST) break;
     }
     lastError = errno;
@@ -286,6 +348,8 @@ bool commitFileBeside(const FileBeside& file) {
     int error = errno;
     const bool closed = ::close(file.fd) == 0;
     if (synced && !closed) error = errno;
+    const FatalSignalsHeld held;
+    hasTemporaryToRemove = 0;
     if (synced && closed && ::rename(file.temporaryPath.c_str(), file.finalPath.c_str()) == 0) return true;
     if (synced && closed) error = errno;
     ::unlink(file.temporaryPath.c_str());
@@ -294,7 +358,9 @@ bool commitFileBeside(const FileBeside& file) {
 
 void discardFileBeside(const FileBeside& file) {
     ::close(file.fd);
+    const FatalSignalsHeld held;
     ::unlink(file.temporaryPath.c_str());
+    hasTemporaryToRemove = 0;
 }
 
 bool namesSpecialFile(std::string_view utf8Path) {
@@ -305,9 +371,7 @@ bool namesSpecialFile(std::string_view utf8Path) {
 
 int openForWriting(std::string_view utf8Path) {
     const std::string path(utf8Path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) lastError = errno;
-    return fd;
+    return aboveStandardStreams(openUnlessInterrupted(path.c_str(), O_WRONLY | O_CLOEXEC));
 }
 
 }  // namespace kestrune::platform

@@ -370,16 +370,41 @@ void installInterruptHandlers() {
 }
 
 
+namespace {
+
+// The most UTF-16 units a name within a folder may have.
+constexpr std::size_t kMaxNameLength = 255;
+
+// "NAME.kestrune-PID-N.tmp" beside NAME, or ".kestrune-PID-N.tmp" in its
+// folder where the longer name would be too long.
+std::string temporaryName(const std::string& finalPath, int attempt) {
+    const std::string suffix =
+        ".kestrune-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+    const std::size_t slash = finalPath.find_last_of("/\\:");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (toWide(finalPath.substr(nameStart)).size() + suffix.size() <= kMaxNameLength) return finalPath + suffix;
+    return finalPath.substr(0, nameStart) + suffix;
+}
+
+}  // namespace
+
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     FileBeside file;
     file.finalPath = std::string(utf8Path);
-    if (toWide(file.finalPath).empty()) {
+    const std::wstring finalPath = toWide(file.finalPath);
+    if (finalPath.empty()) {
         lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
         return std::nullopt;
     }
+    // A folder of that name would be found only when the chart is renamed
+    // over it, after every row.
+    const DWORD attributes = GetFileAttributesW(finalPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        lastError = ERROR_DIRECTORY_NOT_SUPPORTED;
+        return std::nullopt;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.temporaryPath = file.finalPath + ".kestrune-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(attempt) + ".tmp";
+        file.temporaryPath = temporaryName(file.finalPath, attempt);
         const HANDLE handle = CreateFileW(toWide(file.temporaryPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
