@@ -31,6 +31,8 @@ std::string lastErrorMessage;
 // own (bit 29 set), and the device it named.
 constexpr DWORD kErrorDeviceName = 0x20000001;
 std::string_view refusedDevice;
+// A folder where a file is to be made (mingw's headers know no code for it).
+constexpr DWORD kErrorIsFolder = 0x20000002;
 
 HANDLE interruptEvent = nullptr;  // set once a request has come
 
@@ -308,6 +310,7 @@ const char* lastErrorText() {
         lastErrorMessage = "Windows reads that name as the device " + std::string(refusedDevice) + ", not as a file";
         return lastErrorMessage.c_str();
     }
+    if (lastError == kErrorIsFolder) return "Is a directory";
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -400,7 +403,7 @@ std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     // over it, after every row.
     const DWORD attributes = GetFileAttributesW(finalPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        lastError = ERROR_DIRECTORY_NOT_SUPPORTED;
+        lastError = kErrorIsFolder;
         return std::nullopt;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
