@@ -282,8 +282,10 @@ def chart_targets(scratch):
         status, out, err = run(["--csv", "good.csv", "--chart", link], folder)
         check(status == 0, f"{what}: status {status}: {err[:300]!r}")
         check(os.path.islink(os.path.join(folder, link)), f"{what}: the link was replaced")
-        with open(os.path.join(folder, file), "rb") as chart:
-            check(b"</svg>" in chart.read(), f"{what}: {file} is no chart")
+        made = os.path.join(folder, file)
+        if check(os.path.isfile(made), f"{what}: {file} not made"):
+            with open(made, "rb") as chart:
+                check(b"</svg>" in chart.read(), f"{what}: {file} is no chart")
         no_temporary(os.path.join(folder, "charts"), what)
         no_temporary(folder, what)
     # Names near the limit of a name: the temporary beside them is shorter.
