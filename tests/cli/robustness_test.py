@@ -243,6 +243,21 @@ def history_prices(scratch):
     check(leading == plain and leading, f"one-shot '1.2.3': {leading[:100]!r}, expected the levels of 1.2")
 
 
+def rows_are_data(scratch):
+    """The rows on stdout carry the input's date and time (and with
+    --every-bar every field) byte for byte, escape codes included, as the
+    README says; only the reports quote them."""
+    folder = os.path.join(scratch, "data")
+    os.mkdir(folder)
+    date = "2024.01.02\x1b]0;title\x07\x1b[31m"
+    with open(os.path.join(folder, "escapes.csv"), "w") as out:
+        out.write(f"{date},00:00,1.1,1.2,1.0,1.15,5\n2024.01.03,00:00,1.1,x\x1b[2J,1.0,1.15,5\n")
+    status, out, err = run(["--csv", "escapes.csv"], folder)
+    check(status == 1, f"escape codes in a row: status {status}, expected 1")
+    check(out.splitlines()[1].startswith(date.encode() + b",00:00,"), f"escape codes in a row: written as {out!r}")
+    check(b"\x1b" not in err and b"'x'$'\\033''[2J' in the high column" in err, f"escape codes in a report: {err!r}")
+
+
 def chart_targets(scratch):
     """The target is checked before the first row; a link stays a link."""
     folder = os.path.join(scratch, "targets")
@@ -453,6 +468,7 @@ def main():
         closed_descriptors(scratch)
         unclosed_quotes(scratch)
         history_prices(scratch)
+        rows_are_data(scratch)
         chart_targets(scratch)
         ending_signals(scratch)
     finally:
