@@ -58,6 +58,17 @@ start_desktop() {  # width height [window manager, openbox by default]
     return 1
 }
 
+# Runs COMMAND (a function too) until it succeeds; false once SECONDS have
+# passed, a deadline that only a fault reaches.
+wait_until() {  # seconds command...
+    local deadline=$(( $(date +%s) + $1 ))
+    shift
+    until "$@"; do
+        (( $(date +%s) < deadline )) || return 1
+        sleep 0.05
+    done
+}
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check_equal() {  # what, actual, expected
