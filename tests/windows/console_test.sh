@@ -110,7 +110,7 @@ with open(sys.argv[1], "wb") as out:
         time.sleep(0.04)
 EOF
 cat >interrupted.sh <<EOF
-wine "$windows" --csv bars.csv | (trap '' INT; exec python3 slow_reader.py rows.csv)
+KESTRUNE_PROGRESS_DELAY=0 wine "$windows" --csv bars.csv | (trap '' INT; exec python3 slow_reader.py rows.csv)
 echo "run-status=\${PIPESTATUS[0]}"
 EOF
 console send-keys -t console "bash interrupted.sh" Enter
