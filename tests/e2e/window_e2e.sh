@@ -105,7 +105,7 @@ wait_until 30 eval '! framed' || fail "the frame stayed after a move over the ba
 # A click on the banner hands the sponsor page to the desktop's opener, as
 # one argument.
 click_at "$window" 300 400
-for _ in $(seq 40); do [ -s "$desktop_tmp/opened" ] && break; sleep 0.05; done
+wait_until 60 test -s "$desktop_tmp/opened"
 check_equal "address handed to the opener" "$(cat "$desktop_tmp/opened" 2>/dev/null | tr '\n' ' ')" \
     "1 http://$sponsor_host/index.php?id=12378 "
 
