@@ -40,8 +40,9 @@ private:
     SIZE size_{};
 };
 
-// The picture of the RCDATA resource `name`; empty when it is missing or
-// cannot be decoded.
-Picture loadPictureResource(HINSTANCE module, const std::wstring& name);
+// The picture of the RCDATA resource `name`, drawn at `size` where that is
+// given and differs from its own; empty when it is missing or cannot be
+// decoded.
+Picture loadPictureResource(HINSTANCE module, const std::wstring& name, SIZE size = {});
 
 }  // namespace kestrune::win32
