@@ -85,10 +85,14 @@ one_scale() {  # dpi, name of the case
     for triple in "2 1 1.9|Close > Pivot Point" "2 1 1.1|Close < Pivot Point" "2 1 1.5|Close = Pivot Point"; do
         text=${triple#*|}
         read -r high low close <<<"${triple%|*}"
+        # Each key goes once the field it is for has the focus.
         xdotool mousemove $(centre_of "$look" txtHigh) click 1
-        xdotool type --delay 20 "$high"; xdotool key Tab
-        xdotool type --delay 20 "$low"; xdotool key Tab; xdotool type --delay 20 "$close"; xdotool key Return
-        wait_look "$look" "^control txtStatus .* text=\"$text\"" || { fail "$case: txtStatus never read '$text'"; continue; }
+        wait_look "$look" '^focus txtHigh ' && xdotool type --delay 20 "$high" && xdotool key Tab &&
+            wait_look "$look" '^focus txtLow ' && xdotool type --delay 20 "$low" && xdotool key Tab &&
+            wait_look "$look" '^focus txtClose ' && xdotool type --delay 20 "$close" &&
+            wait_look "$look" "^control txtClose .* text=\"$close\"" && xdotool key Return &&
+            wait_look "$look" "^control txtStatus .* text=\"$text\"" ||
+            { fail "$case: txtStatus never read '$text': $(grep -E '^focus|txt(High|Low|Close|Status) ' "$look" | tr '\n' ' ')"; continue; }
         shot "$desktop_tmp/$case-status.ppm"
         python3 "$check" status "$look" "$desktop_tmp/$case-status.ppm" "$text" | sed "s/^FAIL: /FAIL: $case: /"
         [ "${PIPESTATUS[0]}" -eq 0 ] || { failures=$((failures + 1)); convert "$desktop_tmp/$case-status.ppm" "$artifacts/$case-status.png"; }
