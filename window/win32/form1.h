@@ -28,7 +28,6 @@ namespace kestrune::win32 {
 // of their own while the controls are made; the banner's other pictures
 // when first shown. Elements with the same file share its picture.
 struct FormPictures {
-    PictureDecoding decoding;
     UINT dpi = kStandardDpi;  // the scale they are drawn at
     std::vector<std::pair<std::string_view, Picture>> decoded;  // by file, empty where it failed
     std::array<HBITMAP, kBannerElements> banner{};
