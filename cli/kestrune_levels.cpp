@@ -48,8 +48,11 @@ constexpr std::string_view kUsage =
     "                     open column. For woodie it is the open of the session\n"
     "                     the levels are for (in --csv, the next bar's open);\n"
     "                     for demark the open of the bar itself.\n"
-    "  --precision P      2, 4 or auto (default: 2 when the close's text has\n"
-    "                     exactly two decimals, else 4).\n"
+    "  --precision P      decimals from 0 to 8, or auto (default: 2 when the\n"
+    "                     close's text has exactly two decimals, else 4), for\n"
+    "                     every output. A level is multiplied by 10^P, rounded\n"
+    "                     to the nearest whole number (a half to the even one)\n"
+    "                     and divided back: as its binary double lies.\n"
     "  --csv [FILE|-]     batch mode, as above.\n"
     "  --period P         with --csv: day, week (Sunday to Saturday), month,\n"
     "                     quarter or year. Rows are grouped by date (2024.01.02,\n"
@@ -129,13 +132,6 @@ std::optional<std::size_t> sessionCount(std::string_view text) {
     return count;
 }
 
-std::optional<Precision> precisionFromName(std::string_view name) {
-    if (name == "2") return Precision::Two;
-    if (name == "4") return Precision::Four;
-    if (name == "auto") return Precision::Auto;
-    return std::nullopt;
-}
-
 // Runs the window's own Calculate command on the three texts.
 int printWindowLevels(const Options& options) {
     std::ostringstream messages;
@@ -209,7 +205,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             ++i;
         } else if (arg == "--precision") {
             const std::optional<Precision> precision = hasValue ? precisionFromName(argv[i + 1]) : std::nullopt;
-            if (!precision) return usageError("--precision takes 2, 4 or auto");
+            if (!precision) return usageError("--precision takes " + std::string(kPrecisionWords));
             options.precision = *precision;
             ++i;
         } else if (arg == "--period") {
