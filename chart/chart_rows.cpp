@@ -21,6 +21,7 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
     kept.dateSize = static_cast<std::uint32_t>(row.date.size());
     kept.timeSize = static_cast<std::uint32_t>(row.time.size());
     kept.labelSize = static_cast<std::uint32_t>(row.periodLabel.size());
+    kept.decimals = static_cast<std::int8_t>(row.decimals);
     kept.bytes.assign(row.date).append(row.time).append(row.periodLabel).append(row.levelTexts);
     kept.openFromText = row.openText.has_value();
     if (!kept.openFromText) return;
@@ -39,6 +40,7 @@ ChartRow ChartRows::rowOf(const Kept& kept) {
     ChartRow row;
     row.number = kept.number;
     row.candle = kept.candle;
+    row.decimals = kept.decimals;
     if (kept.openFromText) row.candle.open = spareOpenValue({kept.open.data(), kept.openSize});
     std::string_view bytes = kept.bytes;
     row.date = bytes.substr(0, kept.dateSize);

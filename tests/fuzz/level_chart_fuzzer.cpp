@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == 0 || status == 1 || status == 2, "an exit status other than 0, 1 or 2");
     const std::vector<ChartRow> kept = rows.newest();
     require(kept.size() <= sessions + 1, "more rows kept than a chart draws");
-    const std::string svg = levelChartSvg(kept, sessions, {.file = "fuzz<&\"\x01>.csv", .method = method, .period = period});
+    const std::string svg = levelChartSvg(kept, sessions, {.file = "fuzz<&\"\x01>.csv", .method = method, .period = period}, {.title = {}, .levels = LevelChoice().set(), .size = {}});
     const std::size_t candles = checkWellFormed(svg);
     require(candles == (kept.size() > sessions ? sessions : kept.size()), "not a candle for each session kept");
     return 0;
