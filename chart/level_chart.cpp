@@ -314,11 +314,13 @@ void Drawing::heading() {
                          "next; at the right edge, over a blank slot, the levels of the last row for the session to "
                          "come, each with its name and text.");
     svg_.empty("rect", {{"width", svgNumber(width_)}, {"height", svgNumber(height_)}, {"fill", "white"}});
-    // The visible title cut to the width; the document's title above is whole.
-    const auto columns = static_cast<std::size_t>(std::max(4.0, (width_ - 2 * L::kMargin) / 9.5));
+    // The visible title cut to the width, in the monospaced font, whose
+    // characters' width is known; the document's title above is whole.
+    const auto columns = static_cast<std::size_t>(std::max(4.0, (width_ - 2 * L::kMargin) / L::kTitleAdvance));
     svg_.textElement("text",
                      {{"class", "chart-title"}, {"x", svgNumber(L::kMargin)}, {"y", svgNumber(L::kTitleBaseline)},
-                      {"font-family", "DejaVu Sans, sans-serif"}, {"font-size", "16"}, {"font-weight", "bold"}},
+                      {"font-family", std::string(kMonospace)}, {"font-size", svgNumber(L::kTitleFontSize)},
+                      {"font-weight", "bold"}},
                      shortLabel(title_, columns));
 }
 
@@ -394,7 +396,7 @@ void Drawing::timeAxis() {
         const double x = std::clamp(centre, half + 2, width_ - half - 2);
         svg_.textElement("text",
                          {{"class", label.line == 0 ? "date-label" : "date-label day-change"}, {"x", svgNumber(x)},
-                          {"y", svgNumber(axis + 15 + 14 * label.line)}},
+                          {"y", svgNumber(axis + 18 + 14 * label.line)}},
                          label.text);
     }
     svg_.close();

@@ -35,6 +35,8 @@ std::string levelChartSvg(const std::vector<ChartRow>& rows, std::size_t session
 struct ChartLayout {
     static constexpr double kMargin = 12;
     static constexpr double kTitleBaseline = 26;
+    static constexpr double kTitleFontSize = 15;
+    static constexpr double kTitleAdvance = 9.1;  // a monospaced character at that size, rounded up
     static constexpr double kLegendBaseline = 50;
     static constexpr double kLegendLine = 18;
     static constexpr double kBottom = 40;         // the time labels, two lines
