@@ -14,13 +14,11 @@ import html
 import io
 import json
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
-from datetime import datetime, timedelta
 
 LEVELS = sys.argv[1]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -39,21 +37,6 @@ def fail(what):
 def daily(bars, seed=7, *extra):
     return subprocess.run([sys.executable, os.path.join(HERE, "..", "cli", "make_history.py"), str(bars), str(seed),
                            *extra], check=True, capture_output=True).stdout
-
-
-def minutes(bars, seed=3):
-    """A 1-minute history of a yen pair over several days, with 3 decimals."""
-    rng = random.Random(seed)
-    t, close, rows = datetime(2024, 3, 4, 22, 0), 151.25, []
-    while len(rows) < bars:
-        if t.weekday() < 5:
-            open_ = close + rng.gauss(0, 0.004)
-            close = open_ + rng.gauss(0, 0.02)
-            high = max(open_, close) + abs(rng.gauss(0, 0.01))
-            low = min(open_, close) - abs(rng.gauss(0, 0.01))
-            rows.append(f"{t:%Y.%m.%d},{t:%H:%M},{open_:.3f},{high:.3f},{low:.3f},{close:.3f},1\n")
-        t += timedelta(minutes=1)
-    return ("date,time,open,high,low,close,volume\n" + "".join(rows)).encode()
 
 
 def browser():
@@ -172,7 +155,7 @@ def main():
     scratch = tempfile.mkdtemp()
     try:
         files = {"EURUSD1440.csv": daily(300), "newest.csv": daily(90, 5, "newest-first"), "one.csv": daily(1),
-                 "five.csv": daily(5, 9), "long.csv": daily(5001, 11), "USDJPY1.csv": minutes(1500)}
+                 "five.csv": daily(5, 9), "long.csv": daily(5001, 11), "USDJPY1.csv": daily(1500, 3, "minutes")}
         for name, data in files.items():
             with open(os.path.join(scratch, name), "wb") as f:
                 f.write(data)
