@@ -321,7 +321,7 @@ void Drawing::heading() {
                      {{"class", "chart-title"}, {"x", svgNumber(L::kMargin)}, {"y", svgNumber(L::kTitleBaseline)},
                       {"font-family", std::string(kMonospace)}, {"font-size", svgNumber(L::kTitleFontSize)},
                       {"font-weight", "bold"}},
-                     shortLabel(title_, columns));
+                     shortLabel(shownText(title_), columns));
 }
 
 void Drawing::legend() {

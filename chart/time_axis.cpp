@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "chart/chart_axes.h"
+#include "chart/svg_writer.h"
 #include "history/bar_dates.h"
 
 namespace kestrune {
@@ -52,7 +53,7 @@ std::string nameOf(const SessionStamp& stamp, DayNumber day, int unit) {
     const CivilDate date = civilDateOf(day);
     switch (unit) {
         case 0:
-        case 1: return shortLabel(stamp.periodLabel.empty() ? stamp.date : stamp.periodLabel, kLongestLabel);
+        case 1: return shortLabel(shownText(stamp.periodLabel.empty() ? stamp.date : stamp.periodLabel), kLongestLabel);
         case 2: return std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " + std::to_string(date.year);
         case 3: return "Q" + std::to_string((date.month - 1) / 3 + 1) + " " + std::to_string(date.year);
         default: return std::to_string(date.year);
@@ -95,7 +96,7 @@ std::vector<TimeLabel> timesOfDay(const std::vector<SessionStamp>& stamps, const
             if (i > 0 && moments[i - 1].day == moments[i].day && moments[i - 1].seconds / step == moments[i].seconds / step) {
                 continue;
             }
-            labels.push_back({i, shortLabel(stamps[i].time.substr(0, 5), kLongestLabel), 0});
+            labels.push_back({i, shortLabel(shownText(stamps[i].time.substr(0, 5)), kLongestLabel), 0});
         }
         if (apart(labels, slotWidth, advance, gap)) return labels;
     }
@@ -110,7 +111,7 @@ std::vector<TimeLabel> evenlyThinned(const std::vector<SessionStamp>& stamps, do
         std::string text = !stamp.periodLabel.empty() ? std::string(stamp.periodLabel)
                            : stamp.time.empty()       ? std::string(stamp.date)
                                                       : std::string(stamp.date) + " " + std::string(stamp.time);
-        texts.push_back(shortLabel(text, kLongestLabel));
+        texts.push_back(shortLabel(shownText(text), kLongestLabel));
         widest = std::max(widest, static_cast<double>(labelColumns(texts.back())) * advance);
     }
     const std::size_t stride = labelStride(slotWidth, widest, gap);

@@ -209,7 +209,8 @@ void checkLabels(const std::vector<Element>& elements, const std::vector<ChartRo
     using L = ChartLayout;
     for (const Element& element : elements) {
         const std::string_view kind = attribute(element, "class");
-        if ((kind == "candle" || kind.starts_with("candle ") || kind.starts_with("level") || kind == "next-level") &&
+        if ((kind == "candle" || kind.starts_with("candle ") || kind == "level" || kind.starts_with("level ") ||
+             kind == "next-level") &&
             element.name != "text") {
             require(element.firstChild == "title", "a candle, level or label without its <title> first");
         }
