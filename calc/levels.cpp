@@ -194,8 +194,8 @@ std::size_t writeScaledLevel(double level, char* out) {
 
 // The same for any other count of places up to 8, without the tables:
 // always positional, as a market quotes its prices (0.00001234, never
-// 1.234E-05).
-std::size_t writeScaledLevel(double level, int places, char* out) {
+// 1.234E-05). Out of line, so that the common 2 and 4 stay as lean.
+[[gnu::noinline]] std::size_t writeScaledLevel(double level, int places, char* out) {
     const double scale = kExactPowersOfTen[static_cast<std::size_t>(places)];
     const double scaled = nearestIntegerTiesToEven(level * scale);
     if (!(scaled < 1e15 && scaled > -1e15)) return writeNumberText(roundToDecimals(level, places), out);

@@ -453,9 +453,11 @@ void Drawing::levels() {
             const double left = slotLeft(i + 1 - firstCandle_), right = left + slotWidth_;
             const double levelY = y(found->value);
             const bool step = !std::isnan(before) && before != levelY;
-            std::string path = "M" + svgNumber(left) + " " + svgNumber(step ? before : levelY);
-            if (step) path += "V" + svgNumber(levelY);
-            path += "H" + svgNumber(right);
+            // Appended piece by piece: "M" + a string trips a false -Wrestrict in GCC 12.
+            std::string path("M");
+            path.append(svgNumber(left)).append(" ").append(svgNumber(step ? before : levelY));
+            if (step) path.append("V").append(svgNumber(levelY));
+            path.append("H").append(svgNumber(right));
             std::string title = sessions_[i].key;
             title.append(" ").append(found->name).append(" ").append(found->text);
             const bool next = i + 1 == sessions_.size();
@@ -490,9 +492,10 @@ void Drawing::nextLabels() {
         const std::string text = std::string(level.name) + " " + std::string(level.text);
         svg_.open("g", {{"class", "next-level"}});
         svg_.textElement("title", {}, text + ", for the session to come");
-        svg_.empty("path", {{"d", "M" + svgNumber(edge) + " " + svgNumber(wanted[i]) + "L" + svgNumber(edge + 6) + " " +
-                                      svgNumber(at[i])},
-                            {"stroke", colour}, {"fill", "none"}});
+        std::string leader("M");
+        leader.append(svgNumber(edge)).append(" ").append(svgNumber(wanted[i]));
+        leader.append("L").append(svgNumber(edge + 6)).append(" ").append(svgNumber(at[i]));
+        svg_.empty("path", {{"d", leader}, {"stroke", colour}, {"fill", "none"}});
         svg_.textElement("text",
                          {{"class", "level-label"}, {"x", svgNumber(edge + 8)}, {"y", svgNumber(at[i] + 4)},
                           {"fill", colour}},

@@ -55,7 +55,11 @@ std::string nameOf(const SessionStamp& stamp, DayNumber day, int unit) {
         case 0:
         case 1: return shortLabel(shownText(stamp.periodLabel.empty() ? stamp.date : stamp.periodLabel), kLongestLabel);
         case 2: return std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " + std::to_string(date.year);
-        case 3: return "Q" + std::to_string((date.month - 1) / 3 + 1) + " " + std::to_string(date.year);
+        case 3: {
+            // Appended piece by piece: "Q" + a string trips a false -Wrestrict in GCC 12.
+            std::string quarter("Q");
+            return quarter.append(std::to_string((date.month - 1) / 3 + 1)).append(" ").append(std::to_string(date.year));
+        }
         default: return std::to_string(date.year);
     }
 }
