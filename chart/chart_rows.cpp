@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "calc/short_copy.h"
 #include "history/bar_dates.h"
 #include "history/row_values.h"
 
@@ -28,9 +29,9 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
     const std::size_t size = row.date.size() + row.time.size() + row.periodLabel.size() + row.levelTexts.size();
     if (kept.bytes.size() < size) kept.bytes.resize(std::max<std::size_t>(size, 256));
     char* to = kept.bytes.data();
+    // A date and a time are a few bytes each: copied in place, not by a call.
     for (const std::string_view text : {row.date, row.time, row.periodLabel, row.levelTexts}) {
-        if (text.empty()) continue;  // its data may be null, which memcpy must not be given
-        std::memcpy(to, text.data(), text.size());
+        copyShort(to, text.data(), text.size());  // touches nothing of an empty text, whose data may be null
         to += text.size();
     }
     kept.openFromText = row.openText.has_value();
@@ -43,7 +44,7 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
         return;
     }
     kept.openSize = static_cast<std::uint8_t>(open.size());
-    if (!open.empty()) std::memcpy(kept.open.data(), open.data(), open.size());
+    copyShort(kept.open.data(), open.data(), open.size());
 }
 
 ChartRow ChartRows::rowOf(const Kept& kept) {
