@@ -7,11 +7,7 @@
 namespace kestrune {
 
 int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits) {
-    switch (precision) {
-        case Precision::Two: return 2;
-        case Precision::Four: return 4;
-        case Precision::Auto: break;
-    }
+    if (!precision.isAuto()) return precision.decimals();
     if (closeDigits) {
         if (const std::optional<int> fromDigits = displayPrecisionFromDigits(*closeDigits)) return *fromDigits;
     }

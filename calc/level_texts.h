@@ -10,12 +10,12 @@
 
 #include "number_rules.h"
 #include "pivot_methods.h"
+#include "precision.h"
 
 namespace kestrune {
 
-enum class Precision { Auto, Two, Four };
-
-// Auto: 2 decimals when the close's text has exactly two, else 4.
+// A fixed precision's decimals; Auto: 2 when the close's text has exactly
+// two, else 4.
 // `closeDigits`, when given, are those the close was read from.
 int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits = nullptr);
 

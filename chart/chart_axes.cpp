@@ -12,7 +12,7 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 
 }  // namespace
 
-PriceTicks roundTicks(double low, double high, int most) {
+PriceTicks roundTicks(double low, double high, int most, int decimals) {
     if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0.0;
     if (low > high) std::swap(low, high);
     // Far beyond any price: past this, multiples of the step would overflow.
@@ -26,7 +26,8 @@ PriceTicks roundTicks(double low, double high, int most) {
         low -= span;
         high += span;
     }
-    const double rough = 2 * span / std::max(1, most - 1);
+    double rough = 2 * span / std::max(1, most - 1);
+    if (decimals >= 0) rough = std::max(rough, std::pow(10.0, -decimals));
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     double step = power * 10;
     for (const double multiple : {1.0, 2.0, 5.0}) {
@@ -41,7 +42,7 @@ PriceTicks roundTicks(double low, double high, int most) {
     const double lastMultiple = std::ceil(high / step);
     ticks.first = firstMultiple * step;
     ticks.count = static_cast<int>(std::max(1.0, lastMultiple - firstMultiple)) + 1;
-    ticks.decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 15);
+    ticks.decimals = decimals >= 0 ? decimals : std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 15);
     return ticks;
 }
 

@@ -22,8 +22,10 @@ struct PriceTicks {
 };
 
 // Round ticks around [low, high], at most about `most` of them. Equal
-// prices get a range around them.
-PriceTicks roundTicks(double low, double high, int most);
+// prices get a range around them. With `decimals` (0 or more), the levels'
+// own: no step finer than their last decimal, and every tick written with
+// that many.
+PriceTicks roundTicks(double low, double high, int most, int decimals = -1);
 // A tick's text: fixed-point, with the ticks' decimals.
 std::string tickText(const PriceTicks& ticks, int i);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "calc/short_copy.h"
 #include "history/bar_dates.h"
 #include "history/row_values.h"
 
@@ -21,15 +22,16 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
     kept.dateSize = static_cast<std::uint32_t>(row.date.size());
     kept.timeSize = static_cast<std::uint32_t>(row.time.size());
     kept.labelSize = static_cast<std::uint32_t>(row.periodLabel.size());
+    kept.decimals = static_cast<std::int8_t>(row.decimals);
     kept.textsSize = static_cast<std::uint32_t>(row.levelTexts.size());
     // Into the kept row's own buffer, grown only for a longer row than any
     // before.
     const std::size_t size = row.date.size() + row.time.size() + row.periodLabel.size() + row.levelTexts.size();
     if (kept.bytes.size() < size) kept.bytes.resize(std::max<std::size_t>(size, 256));
     char* to = kept.bytes.data();
+    // A date and a time are a few bytes each: copied in place, not by a call.
     for (const std::string_view text : {row.date, row.time, row.periodLabel, row.levelTexts}) {
-        if (text.empty()) continue;  // its data may be null, which memcpy must not be given
-        std::memcpy(to, text.data(), text.size());
+        copyShort(to, text.data(), text.size());  // touches nothing of an empty text, whose data may be null
         to += text.size();
     }
     kept.openFromText = row.openText.has_value();
@@ -42,13 +44,14 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
         return;
     }
     kept.openSize = static_cast<std::uint8_t>(open.size());
-    if (!open.empty()) std::memcpy(kept.open.data(), open.data(), open.size());
+    copyShort(kept.open.data(), open.data(), open.size());
 }
 
 ChartRow ChartRows::rowOf(const Kept& kept) {
     ChartRow row;
     row.number = kept.number;
     row.candle = kept.candle;
+    row.decimals = kept.decimals;
     if (kept.openFromText) row.candle.open = spareOpenValue({kept.open.data(), kept.openSize});
     std::string_view bytes = kept.bytes;
     row.date = bytes.substr(0, kept.dateSize);

@@ -20,6 +20,7 @@ struct ChartRow {
     std::string date, time, periodLabel;
     Bar candle;  // its open NaN where the history has none
     std::string levelTexts;  // as written: each level text and a comma, then the status
+    int decimals = 0;  // the level texts are rounded to
 };
 
 class ChartRows final : public RowSink {
@@ -51,6 +52,7 @@ private:
         Bar candle;
         std::uint32_t dateSize = 0, timeSize = 0, labelSize = 0, textsSize = 0;
         std::uint8_t openSize = 0;
+        std::int8_t decimals = 0;
         bool openFromText = false;
         std::array<char, 24> open{};
         std::uint64_t number = 0;

@@ -8,6 +8,7 @@
 #include "calc/number_rules.h"
 #include "chart/chart_axes.h"
 #include "chart/svg_writer.h"
+#include "chart/time_axis.h"
 
 namespace kestrune {
 namespace {
@@ -96,6 +97,7 @@ std::vector<std::string_view> splitTexts(std::string_view texts, std::size_t cou
 }
 
 struct Level {
+    std::size_t index;  // in the method's order
     std::string_view name;
     LevelKind kind;
     std::string_view text;
@@ -105,7 +107,7 @@ struct Level {
 struct Session {
     const ChartRow* row;
     std::string key;    // the period label, or the date, as the row has it
-    std::vector<Level> levels;
+    std::vector<Level> levels;  // those drawn
 };
 
 // What names a row: its period, else its date (and time, where dates
@@ -124,39 +126,113 @@ std::string pricesTitle(const std::string& key, const Bar& bar) {
            numberToText(bar.close);
 }
 
+double textWidth(std::string_view text) { return static_cast<double>(labelColumns(text)) * L::kLabelAdvance; }
+
+// Boxes `height` tall wanted centred at `wanted` (sorted), moved apart as
+// little as it takes so that none overlaps the next, all within [top,
+// bottom] where they fit in it.
+std::vector<double> spreadApart(const std::vector<double>& wanted, double height, double top, double bottom) {
+    std::vector<double> at = wanted;
+    const std::size_t n = at.size();
+    if (n == 0) return at;
+    const double lowest = top + height / 2, highest = bottom - height / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        at[i] = std::max(at[i], lowest);
+        if (i > 0) at[i] = std::max(at[i], at[i - 1] + height);
+    }
+    if (at[n - 1] > highest) {
+        at[n - 1] = highest;
+        for (std::size_t i = n - 1; i-- > 0;) at[i] = std::min(at[i], at[i + 1] - height);
+    }
+    // More than the room holds: from the top down, overlapping nothing.
+    if (at[0] < lowest) {
+        for (std::size_t i = 0; i < n; ++i) at[i] = lowest + static_cast<double>(i) * height;
+    }
+    return at;
+}
+
 class Drawing {
 public:
-    Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading);
+    Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading,
+            const ChartStyle& style);
     std::string svg();
 
 private:
     double y(double price) const {
         const double top = ticks_.last(), bottom = ticks_.first;
-        return L::kTop + (top / 2 - price / 2) / (top / 2 - bottom / 2) * L::kPlotHeight;
+        return plotTop_ + (top / 2 - price / 2) / (top / 2 - bottom / 2) * plotHeight_;
     }
-    double slotLeft(std::size_t slot) const { return L::kLeft + static_cast<double>(slot) * slotWidth_; }
+    double slotLeft(std::size_t slot) const { return left_ + static_cast<double>(slot) * slotWidth_; }
+    double plotRight() const { return slotLeft(slots_); }
+    void layOut(std::size_t candles);
     void heading();
     void legend();
     void priceAxis();
-    void dateAxis();
+    void timeAxis();
     void candles();
     void levels();
+    void nextLabels();
 
     const ChartHeading& heading_;
+    const ChartStyle& style_;
     std::span<const std::string_view> names_;
     std::span<const LevelKind> kinds_;
     std::vector<Session> sessions_;
     std::size_t firstCandle_ = 0;  // sessions_[0] gives only levels when 1
     std::size_t slots_ = 0;
-    double slotWidth_ = L::kWidestSlot;
-    double width_ = L::kMinimumWidth;
+    double slotWidth_ = 0;
+    double width_ = 0, height_ = 0;
+    double left_ = 0, plotTop_ = 0, plotHeight_ = 0, labelsWidth_ = 0;
+    int legendLines_ = 1;
     PriceTicks ticks_;
     std::string title_;
     SvgWriter svg_{0, 0};
 };
 
-Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading)
-    : heading_(heading), names_(levelNames(heading.method)), kinds_(levelKinds(heading.method)) {
+struct LegendItem {
+    std::string words;
+    std::optional<Stroke> stroke;  // none: a candle
+    std::string_view fill;
+};
+
+double legendItemWidth(const LegendItem& item) { return 26 + 7.2 * static_cast<double>(labelColumns(item.words)) + 18; }
+
+std::vector<LegendItem> legendItems(std::span<const std::string_view> names, std::span<const LevelKind> kinds,
+                                    const LevelChoice& chosen) {
+    std::vector<LegendItem> items{{"Up (close ≥ open)", std::nullopt, kUpFill}, {"Down", std::nullopt, kDownFill}};
+    for (std::size_t level = 0; level < names.size(); ++level) {
+        if (!chosen.test(level)) continue;
+        const Kind kind = kindOf(kinds[level]);
+        const std::string words = kindWords(kinds[level]);
+        const auto same = std::find_if(items.begin(), items.end(), [&](const LegendItem& item) {
+            return item.stroke && item.stroke->colour == strokeOf(kind).colour &&
+                   item.stroke->dashes == strokeOf(kind).dashes && item.words.starts_with(words);
+        });
+        if (same != items.end()) {
+            same->words.append(" ").append(names[level]);
+        } else {
+            items.push_back({words + " " + std::string(names[level]), strokeOf(kind), {}});
+        }
+    }
+    return items;
+}
+
+int legendLinesFor(const std::vector<LegendItem>& items, double width) {
+    int lines = 1;
+    double x = L::kMargin;
+    for (const LegendItem& item : items) {
+        if (x + legendItemWidth(item) > width - L::kMargin && x > L::kMargin) {
+            x = L::kMargin;
+            ++lines;
+        }
+        x += legendItemWidth(item);
+    }
+    return lines;
+}
+
+Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading,
+                 const ChartStyle& style)
+    : heading_(heading), style_(style), names_(levelNames(heading.method)), kinds_(levelKinds(heading.method)) {
     bool sameDates = false;
     for (std::size_t i = 1; i < rows.size(); ++i) sameDates = sameDates || rows[i].date == rows[i - 1].date;
     double low = INFINITY, high = -INFINITY;
@@ -164,30 +240,69 @@ Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const 
         low = std::min(low, price);
         high = std::max(high, price);
     };
+    int decimals = 0;
     firstCandle_ = rows.size() > sessions ? 1 : 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Session session{.row = &rows[i], .key = keyOf(rows[i], sameDates), .levels = {}};
         const std::vector<std::string_view> texts = splitTexts(rows[i].levelTexts, names_.size());
         for (std::size_t level = 0; level < texts.size(); ++level) {
+            if (!style.levels.test(level)) continue;
             const std::optional<double> value = textToNumber(texts[level]);
             if (!value || !std::isfinite(*value)) continue;
-            session.levels.push_back({names_[level], kinds_[level], texts[level], *value});
+            session.levels.push_back({level, names_[level], kinds_[level], texts[level], *value});
             cover(*value);
         }
         if (i >= firstCandle_) {
             cover(rows[i].candle.low);
             cover(rows[i].candle.high);
         }
+        decimals = std::max(decimals, rows[i].decimals);
         sessions_.push_back(std::move(session));
     }
     const std::size_t candles = sessions_.size() - firstCandle_;
     slots_ = candles + 1;
-    slotWidth_ = std::clamp(std::floor(L::kSlotsWidth / static_cast<double>(slots_)), L::kNarrowestSlot, L::kWidestSlot);
-    width_ = std::max(L::kMinimumWidth, L::kLeft + static_cast<double>(slots_) * slotWidth_ + L::kRight);
-    ticks_ = sessions_.empty() ? roundTicks(0, 1, 8) : roundTicks(low, high, 9);
-    const std::string file = heading.file == "-" ? std::string("standard input") : std::string(heading.file);
-    title_ = file + ": " + std::string(methodName(heading.method)) + " levels, " + std::string(periodWords(heading.period));
-    svg_ = SvgWriter(width_, L::kTop + L::kPlotHeight + L::kBottom);
+    width_ = style.size.width;
+    height_ = style.size.height;
+    legendLines_ = legendLinesFor(legendItems(names_, kinds_, style.levels), width_);
+    plotTop_ = L::kLegendBaseline + (legendLines_ - 1) * L::kLegendLine + 16;
+    plotHeight_ = std::max(60.0, height_ - plotTop_ - L::kBottom);
+    height_ = plotTop_ + plotHeight_ + L::kBottom;
+    const int most = std::clamp(static_cast<int>(plotHeight_ / 40), 3, 14);
+    ticks_ = sessions_.empty() ? roundTicks(0, 1, most, decimals) : roundTicks(low, high, most, decimals);
+    layOut(candles);
+
+    std::string title = style.title ? *style.title : instrumentName(heading.file);
+    title += " \u2013 " + std::string(methodName(heading.method)) + " levels, " + std::string(periodWords(heading.period));
+    if (candles > 0) {
+        const std::string& first = sessions_[firstCandle_].key;
+        const std::string& last = sessions_.back().key;
+        title += ", " + first + (first == last ? std::string() : " to " + last);
+    }
+    title_ = std::move(title);
+    svg_ = SvgWriter(width_, height_);
+}
+
+// The price labels at the left, the levels' labels at the right, the
+// slots between them filling the rest; the canvas grows wider only where
+// the slots would be narrower than kNarrowestSlot.
+void Drawing::layOut(std::size_t candles) {
+    double widestTick = 0;
+    for (int i = 0; i < ticks_.count; ++i) widestTick = std::max(widestTick, textWidth(tickText(ticks_, i)));
+    left_ = std::max(48.0, widestTick + 14);
+    double widestLabel = 0;
+    if (!sessions_.empty()) {
+        for (const Level& level : sessions_.back().levels) {
+            widestLabel = std::max(widestLabel, textWidth(std::string(level.name) + " " + std::string(level.text)));
+        }
+    }
+    labelsWidth_ = widestLabel > 0 ? widestLabel + 14 : 0;
+    const double slotsWidth = width_ - left_ - labelsWidth_ - L::kMargin;
+    slotWidth_ = slotsWidth / static_cast<double>(slots_);
+    if (slotWidth_ < L::kNarrowestSlot) {
+        slotWidth_ = L::kNarrowestSlot;
+        width_ = left_ + static_cast<double>(slots_) * slotWidth_ + labelsWidth_ + L::kMargin;
+    }
+    (void)candles;
 }
 
 void Drawing::heading() {
@@ -195,46 +310,30 @@ void Drawing::heading() {
     const std::size_t candles = sessions_.size() - firstCandle_;
     svg_.textElement("desc", {},
                      "Candles of the last " + std::to_string(candles) + (candles == 1 ? " session" : " sessions") +
-                         "; across each, the levels the session before it gave, and those of the last row over the "
-                         "blank slot for the session to come.");
-    svg_.empty("rect", {{"width", svgNumber(width_)}, {"height", "100%"}, {"fill", "white"}});
-    // The visible title cut to the width; the document's title above is whole.
-    const auto columns = static_cast<std::size_t>((width_ - 2 * L::kRight) / 9.5);
+                         "; across each, the levels the session before it gave, as steps from one session to the "
+                         "next; at the right edge, over a blank slot, the levels of the last row for the session to "
+                         "come, each with its name and text.");
+    svg_.empty("rect", {{"width", svgNumber(width_)}, {"height", svgNumber(height_)}, {"fill", "white"}});
+    // The visible title cut to the width, in the monospaced font, whose
+    // characters' width is known; the document's title above is whole.
+    const auto columns = static_cast<std::size_t>(std::max(4.0, (width_ - 2 * L::kMargin) / L::kTitleAdvance));
     svg_.textElement("text",
-                     {{"x", svgNumber(L::kRight)}, {"y", "26"}, {"font-family", "DejaVu Sans, sans-serif"},
-                      {"font-size", "16"}, {"font-weight", "bold"}},
-                     shortLabel(title_, columns));
+                     {{"class", "chart-title"}, {"x", svgNumber(L::kMargin)}, {"y", svgNumber(L::kTitleBaseline)},
+                      {"font-family", std::string(kMonospace)}, {"font-size", svgNumber(L::kTitleFontSize)},
+                      {"font-weight", "bold"}},
+                     shortLabel(shownText(title_), columns));
 }
 
 void Drawing::legend() {
-    struct Item {
-        std::string words;
-        std::optional<Stroke> stroke;  // none: a candle
-        std::string_view fill;
-    };
-    std::vector<Item> items{{"Up (close ≥ open)", std::nullopt, kUpFill}, {"Down", std::nullopt, kDownFill}};
-    for (std::size_t level = 0; level < names_.size(); ++level) {
-        const std::string_view name = names_[level];
-        const Kind kind = kindOf(kinds_[level]);
-        const std::string words = kindWords(kinds_[level]);
-        const auto same = std::find_if(items.begin(), items.end(), [&](const Item& item) {
-            return item.stroke && item.stroke->colour == strokeOf(kind).colour &&
-                   item.stroke->dashes == strokeOf(kind).dashes && item.words.starts_with(words);
-        });
-        if (same != items.end()) {
-            same->words.append(" ").append(name);
-        } else {
-            items.push_back({words + " " + std::string(name), strokeOf(kind), {}});
-        }
-    }
+    const std::vector<LegendItem> items = legendItems(names_, kinds_, style_.levels);
     svg_.open("g", {{"class", "legend"}, {"font-family", "DejaVu Sans, sans-serif"}, {"font-size", "12"}});
-    double x = L::kRight;
-    double y = 52;
-    for (const Item& item : items) {
-        const double itemWidth = 26 + 7.2 * static_cast<double>(labelColumns(item.words)) + 18;
-        if (x + itemWidth > width_ - L::kRight) {
-            x = L::kRight;
-            y += 18;
+    double x = L::kMargin;
+    double y = L::kLegendBaseline;
+    for (const LegendItem& item : items) {
+        const double itemWidth = legendItemWidth(item);
+        if (x + itemWidth > width_ - L::kMargin && x > L::kMargin) {
+            x = L::kMargin;
+            y += L::kLegendLine;
         }
         if (item.stroke) {
             std::string dashes(item.stroke->dashes);
@@ -246,65 +345,65 @@ void Drawing::legend() {
             svg_.empty("rect", {{"x", svgNumber(x + 5)}, {"y", svgNumber(y - 10)}, {"width", "10"}, {"height", "12"},
                                 {"fill", std::string(item.fill)}, {"stroke", std::string(kCandleEdge)}});
         }
-        svg_.textElement("text", {{"x", svgNumber(x + 26)}, {"y", svgNumber(y)}}, item.words);
+        svg_.textElement("text", {{"class", "legend-label"}, {"x", svgNumber(x + 26)}, {"y", svgNumber(y)}},
+                         item.words);
         x += itemWidth;
     }
     svg_.close();
 }
 
 void Drawing::priceAxis() {
-    const double right = slotLeft(slots_);
     svg_.open("g", {{"class", "price-axis"}, {"font-family", std::string(kMonospace)},
                     {"font-size", svgNumber(L::kLabelFontSize)}, {"text-anchor", "end"}});
     for (int i = 0; i < ticks_.count; ++i) {
         const std::string tickY = svgNumber(y(ticks_.value(i)));
         svg_.open("g", {{"class", "tick"}});
-        svg_.empty("line", {{"x1", svgNumber(L::kLeft - 4)}, {"x2", svgNumber(right)}, {"y1", tickY}, {"y2", tickY},
-                            {"stroke", "rgb(225,225,225)"}, {"stroke-width", "1"}});
-        svg_.textElement("text", {{"x", svgNumber(L::kLeft - 8)}, {"y", svgNumber(y(ticks_.value(i)) + 4)}},
+        svg_.empty("line", {{"x1", svgNumber(left_ - 4)}, {"x2", svgNumber(plotRight())}, {"y1", tickY}, {"y2", tickY},
+                            {"stroke", "rgb(232,232,232)"}, {"stroke-width", "1"}});
+        svg_.textElement("text",
+                         {{"class", "price-label"}, {"x", svgNumber(left_ - 7)}, {"y", svgNumber(y(ticks_.value(i)) + 4)}},
                          tickText(ticks_, i));
         svg_.close();
     }
     svg_.close();
-    svg_.empty("rect", {{"class", "plot"}, {"x", svgNumber(L::kLeft)}, {"y", svgNumber(L::kTop)},
-                        {"width", svgNumber(right - L::kLeft)}, {"height", svgNumber(L::kPlotHeight)}, {"fill", "none"},
+    svg_.empty("rect", {{"class", "plot"}, {"x", svgNumber(left_)}, {"y", svgNumber(plotTop_)},
+                        {"width", svgNumber(plotRight() - left_)}, {"height", svgNumber(plotHeight_)}, {"fill", "none"},
                         {"stroke", "rgb(160,160,160)"}});
     // The slot of the session to come.
-    svg_.empty("rect", {{"class", "coming"}, {"x", svgNumber(slotLeft(slots_ - 1))}, {"y", svgNumber(L::kTop)},
-                        {"width", svgNumber(slotWidth_)}, {"height", svgNumber(L::kPlotHeight)},
+    svg_.empty("rect", {{"class", "coming"}, {"x", svgNumber(slotLeft(slots_ - 1))}, {"y", svgNumber(plotTop_)},
+                        {"width", svgNumber(slotWidth_)}, {"height", svgNumber(plotHeight_)},
                         {"fill", "rgb(240,240,248)"}});
 }
 
-// One label every few slots, the same few throughout: however long the
-// labels are (a monospaced character is at most kLabelAdvance wide), no
-// two overlap.
-void Drawing::dateAxis() {
-    std::vector<std::string> labels;
-    double widest = 0;
+void Drawing::timeAxis() {
+    std::vector<SessionStamp> stamps;
     for (std::size_t i = firstCandle_; i < sessions_.size(); ++i) {
-        labels.push_back(shortLabel(sessions_[i].key, L::kLabelColumns));
-        widest = std::max(widest, static_cast<double>(labelColumns(labels.back())) * L::kLabelAdvance);
+        const ChartRow& row = *sessions_[i].row;
+        stamps.push_back({row.date, row.time, row.periodLabel});
     }
-    const std::size_t stride = labelStride(slotWidth_, widest, L::kLabelGap);
-    const double baseline = L::kTop + L::kPlotHeight + 18;
+    const std::vector<TimeLabel> labels = timeLabels(stamps, slotWidth_, L::kLabelAdvance, L::kLabelGap);
+    const double axis = plotTop_ + plotHeight_;
     svg_.open("g", {{"class", "date-axis"}, {"font-family", std::string(kMonospace)},
                     {"font-size", svgNumber(L::kLabelFontSize)}, {"text-anchor", "middle"}});
-    // From the newest back, so that the last session is always named.
-    for (std::size_t i = labels.size(); i-- > 0;) {
-        if ((labels.size() - 1 - i) % stride != 0) continue;
-        const double centre = slotLeft(i) + slotWidth_ / 2;
-        svg_.empty("line", {{"x1", svgNumber(centre)}, {"x2", svgNumber(centre)},
-                            {"y1", svgNumber(L::kTop + L::kPlotHeight)}, {"y2", svgNumber(L::kTop + L::kPlotHeight + 5)},
-                            {"stroke", "rgb(160,160,160)"}});
+    for (const TimeLabel& label : labels) {
+        const double centre = slotLeft(label.slot) + slotWidth_ / 2;
+        if (label.line == 0) {
+            svg_.empty("line", {{"x1", svgNumber(centre)}, {"x2", svgNumber(centre)}, {"y1", svgNumber(axis)},
+                                {"y2", svgNumber(axis + 4)}, {"stroke", "rgb(160,160,160)"}});
+        }
+        // Kept within the picture: a label at either end shifted inwards.
+        const double half = textWidth(label.text) / 2;
+        const double x = std::clamp(centre, half + 2, width_ - half - 2);
         svg_.textElement("text",
-                         {{"class", "date-label"}, {"x", svgNumber(centre)}, {"y", svgNumber(baseline)}},
-                         labels[i]);
+                         {{"class", label.line == 0 ? "date-label" : "date-label day-change"}, {"x", svgNumber(x)},
+                          {"y", svgNumber(axis + 18 + 14 * label.line)}},
+                         label.text);
     }
     svg_.close();
 }
 
 void Drawing::candles() {
-    const double bodyWidth = std::max(2.0, std::floor(slotWidth_ * 0.6));
+    const double bodyWidth = std::clamp(std::floor(slotWidth_ * 0.7), 1.0, L::kWidestBody);
     svg_.open("g", {{"class", "candles"}, {"stroke", std::string(kCandleEdge)}, {"stroke-width", "1"}});
     for (std::size_t i = firstCandle_; i < sessions_.size(); ++i) {
         const Bar& bar = sessions_[i].row->candle;
@@ -324,31 +423,84 @@ void Drawing::candles() {
         } else {
             // No open to draw: the close as a tick to the right.
             const std::string closeY = svgNumber(y(bar.close));
-            svg_.empty("line", {{"x1", svgNumber(centre)}, {"x2", svgNumber(centre + bodyWidth / 2)}, {"y1", closeY},
-                                {"y2", closeY}});
+            svg_.empty("line", {{"x1", svgNumber(centre)}, {"x2", svgNumber(centre + std::max(1.0, bodyWidth / 2))},
+                                {"y1", closeY}, {"y2", closeY}});
         }
         svg_.close();
     }
     svg_.close();
 }
 
-// The levels a row gives are for the session after it: across its slot.
+// The levels a row gives are for the session after it: across its slot,
+// each joined to the same level of the session before by a step, one
+// group a level. The session to come's drawn bolder.
 void Drawing::levels() {
-    svg_.open("g", {{"class", "levels"}, {"stroke-linecap", "butt"}});
-    for (std::size_t i = 0; i < sessions_.size(); ++i) {
-        const double left = slotLeft(i + 1 - firstCandle_) + 0.5, right = left + slotWidth_ - 1;
-        for (const Level& level : sessions_[i].levels) {
-            const Stroke stroke = strokeOf(kindOf(level.kind));
-            const std::string levelY = svgNumber(y(level.value));
+    svg_.open("g", {{"class", "levels"}, {"fill", "none"}, {"stroke-linecap", "butt"}});
+    for (std::size_t level = 0; level < names_.size(); ++level) {
+        if (!style_.levels.test(level)) continue;
+        const Stroke stroke = strokeOf(kindOf(kinds_[level]));
+        svg_.open("g", {{"class", "level-line"}, {"stroke", std::string(stroke.colour)}, {"stroke-opacity", "0.6"},
+                        {"stroke-width", std::string(stroke.width)},
+                        {"stroke-dasharray", stroke.dashes.empty() ? "none" : std::string(stroke.dashes)}});
+        double before = NAN;  // the same level's place in the session before, if it has one
+        for (std::size_t i = 0; i < sessions_.size(); ++i) {
+            const auto found = std::find_if(sessions_[i].levels.begin(), sessions_[i].levels.end(),
+                                            [&](const Level& l) { return l.index == level; });
+            if (found == sessions_[i].levels.end()) {
+                before = NAN;
+                continue;
+            }
+            const double left = slotLeft(i + 1 - firstCandle_), right = left + slotWidth_;
+            const double levelY = y(found->value);
+            const bool step = !std::isnan(before) && before != levelY;
+            // Appended piece by piece: "M" + a string trips a false -Wrestrict in GCC 12.
+            std::string path("M");
+            path.append(svgNumber(left)).append(" ").append(svgNumber(step ? before : levelY));
+            if (step) path.append("V").append(svgNumber(levelY));
+            path.append("H").append(svgNumber(right));
             std::string title = sessions_[i].key;
-            title.append(" ").append(level.name).append(" ").append(level.text);
-            svg_.titled("line",
-                        {{"class", "level"}, {"x1", svgNumber(left)}, {"x2", svgNumber(right)}, {"y1", levelY},
-                         {"y2", levelY}, {"stroke", std::string(stroke.colour)},
-                         {"stroke-width", std::string(stroke.width)},
-                         {"stroke-dasharray", stroke.dashes.empty() ? "none" : std::string(stroke.dashes)}},
-                        title);
+            title.append(" ").append(found->name).append(" ").append(found->text);
+            const bool next = i + 1 == sessions_.size();
+            if (next) {
+                svg_.titled("path", {{"class", "level next"}, {"d", path}, {"stroke-width", "2.5"}, {"stroke-opacity", "1"}}, title);
+            } else {
+                svg_.titled("path", {{"class", "level"}, {"d", path}}, title);
+            }
+            before = levelY;
         }
+        svg_.close();
+    }
+    svg_.close();
+}
+
+// The last row's levels named at the right edge, in their colours, as
+// near their lines as the other labels leave room for.
+void Drawing::nextLabels() {
+    if (sessions_.empty() || sessions_.back().levels.empty()) return;
+    std::vector<const Level*> shown;
+    for (const Level& level : sessions_.back().levels) shown.push_back(&level);
+    std::stable_sort(shown.begin(), shown.end(), [](const Level* a, const Level* b) { return a->value > b->value; });
+    std::vector<double> wanted;
+    for (const Level* level : shown) wanted.push_back(y(level->value));
+    const std::vector<double> at = spreadApart(wanted, L::kLabelLine, plotTop_ - 8, height_ - L::kBottom + 8);
+    const double edge = plotRight();
+    svg_.open("g", {{"class", "next-levels"}, {"font-family", std::string(kMonospace)},
+                    {"font-size", svgNumber(L::kLabelFontSize)}});
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Level& level = *shown[i];
+        const std::string colour(strokeOf(kindOf(level.kind)).colour);
+        const std::string text = std::string(level.name) + " " + std::string(level.text);
+        svg_.open("g", {{"class", "next-level"}});
+        svg_.textElement("title", {}, text + ", for the session to come");
+        std::string leader("M");
+        leader.append(svgNumber(edge)).append(" ").append(svgNumber(wanted[i]));
+        leader.append("L").append(svgNumber(edge + 6)).append(" ").append(svgNumber(at[i]));
+        svg_.empty("path", {{"d", leader}, {"stroke", colour}, {"fill", "none"}});
+        svg_.textElement("text",
+                         {{"class", "level-label"}, {"x", svgNumber(edge + 8)}, {"y", svgNumber(at[i] + 4)},
+                          {"fill", colour}},
+                         text);
+        svg_.close();
     }
     svg_.close();
 }
@@ -358,20 +510,22 @@ std::string Drawing::svg() {
     legend();
     priceAxis();
     if (sessions_.empty()) {
-        svg_.textElement("text", {{"x", svgNumber(L::kLeft + 12)}, {"y", svgNumber(L::kTop + 24)},
+        svg_.textElement("text", {{"x", svgNumber(left_ + 12)}, {"y", svgNumber(plotTop_ + 24)},
                                   {"font-family", "DejaVu Sans, sans-serif"}, {"font-size", "13"}},
                          "No rows to draw.");
     }
-    dateAxis();
+    timeAxis();
     candles();
     levels();
+    nextLabels();
     return svg_.finish();
 }
 
 }  // namespace
 
-std::string levelChartSvg(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading) {
-    return Drawing(rows, sessions, heading).svg();
+std::string levelChartSvg(const std::vector<ChartRow>& rows, std::size_t sessions, const ChartHeading& heading,
+                          const ChartStyle& style) {
+    return Drawing(rows, sessions, heading, style).svg();
 }
 
 }  // namespace kestrune

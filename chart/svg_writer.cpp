@@ -39,9 +39,7 @@ std::size_t validSequenceLength(std::string_view text, std::size_t at) {
     return character.code == 0xFFFE || character.code == 0xFFFF ? 0 : character.length;
 }
 
-}  // namespace
-
-void appendXmlText(std::string& out, std::string_view text) {
+void appendText(std::string& out, std::string_view text, bool escapeMarkup) {
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -54,6 +52,11 @@ void appendXmlText(std::string& out, std::string_view text) {
                 out.append(text.substr(i, length));
                 i += length;
             }
+            continue;
+        }
+        if (!escapeMarkup && c >= 0x20 && c != 0x7F) {
+            out.push_back(static_cast<char>(c));
+            ++i;
             continue;
         }
         switch (c) {
@@ -72,6 +75,16 @@ void appendXmlText(std::string& out, std::string_view text) {
         }
         ++i;
     }
+}
+
+}  // namespace
+
+void appendXmlText(std::string& out, std::string_view text) { appendText(out, text, true); }
+
+std::string shownText(std::string_view text) {
+    std::string shown;
+    appendText(shown, text, false);
+    return shown;
 }
 
 std::string svgNumber(double value) {

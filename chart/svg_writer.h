@@ -19,6 +19,12 @@ namespace kestrune {
 // U+FFFD "�".
 void appendXmlText(std::string& out, std::string_view text);
 
+// The characters a text shows as once appendXmlText() has written it,
+// as UTF-8 (the pictures of the control characters, "�" for a byte that
+// is not UTF-8), its markup characters as they are: what a label's width
+// is reckoned by.
+std::string shownText(std::string_view text);
+
 // A number as an attribute wants it: at most two decimals, no trailing
 // zeros, always a point (never the locale's comma).
 std::string svgNumber(double value);

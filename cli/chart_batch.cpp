@@ -36,7 +36,7 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     if (status != kExitOk && status != kExitBadRows) return status;
 
     const std::string svg = levelChartSvg(rows.newest(), chart.sessions,
-                                          {.file = batch.path, .method = batch.method, .period = batch.period});
+                                          {.file = batch.path, .method = batch.method, .period = batch.period}, chart.style);
     const bool written = file->write(svg);
     if (platform::interruptStatus() != 0) return platform::interruptStatus();
     if (!written) return chartFailed("writing", chart.path);

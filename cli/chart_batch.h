@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "chart/chart_style.h"
 #include "cli/csv_batch.h"
 
 namespace kestrune {
@@ -11,6 +12,7 @@ namespace kestrune {
 struct ChartOptions {
     std::string path;  // "-": standard output, and then no CSV
     std::size_t sessions = 60;
+    ChartStyle style;
 };
 
 inline constexpr std::size_t kMaxChartSessions = 5000;

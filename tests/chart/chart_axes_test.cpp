@@ -34,6 +34,22 @@ TEST(ChartAxes, TicksAreRoundAndCoverTheRange) {
     }
 }
 
+TEST(ChartAxes, TicksKeepTheLevelsDecimals) {
+    // Never finer than the levels' last decimal, always written with it.
+    PriceTicks ticks = roundTicks(1.06121, 1.06179, 9, 4);
+    EXPECT_NEAR(ticks.step, 0.0001, 1e-12);
+    EXPECT_EQ(tickText(ticks, 0), "1.0612");
+    ticks = roundTicks(1.0412, 1.1188, 9, 4);
+    EXPECT_NEAR(ticks.step, 0.01, 1e-12);
+    EXPECT_EQ(tickText(ticks, 0), "1.0400");
+    ticks = roundTicks(1.2, 1.3, 9, 0);
+    EXPECT_EQ(ticks.step, 1);
+    EXPECT_EQ(tickText(ticks, 0), "1");
+    EXPECT_EQ(tickText(ticks, ticks.count - 1), "2");
+    ticks = roundTicks(0.00001234, 0.00001299, 9, 8);
+    EXPECT_EQ(tickText(ticks, 0), "0.00001230");
+}
+
 TEST(ChartAxes, TheWholeRangeOfDoublesStaysFinite) {
     const PriceTicks ticks = roundTicks(-1.7e308, 1.7e308, 9);
     EXPECT_TRUE(std::isfinite(ticks.step));

@@ -40,6 +40,12 @@ TEST(SvgWriter, OutsideTextIsEscaped) {
     }
 }
 
+TEST(SvgWriter, ShownTextIsWhatTheEscapedTextShows) {
+    EXPECT_EQ(shownText("a\x01\x7f\xff<&b"), "a\u2401\u2421\ufffd<&b");
+    EXPECT_EQ(shownText("caf\u00e9"), "caf\u00e9");
+    EXPECT_EQ(shownText("\x90\x90"), "\ufffd\ufffd");
+}
+
 TEST(SvgWriter, NumbersHaveAPointAndAtMostTwoDecimals) {
     const struct {
         double value;

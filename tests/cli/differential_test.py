@@ -190,9 +190,9 @@ def cases(names):
                    ["abc", "1", "1"], ["1e308", "1e308", "1e308", "1e308"], ["--", "-1", "-2", "-1.5", "-1"],
                    ["109.50", "108.625", "109.25", "109"], ["1", "2"]):
         for method in METHODS:
-            for precision in PRECISIONS:
+            for precision in PRECISIONS + ("0", "3", "8"):
                 runs.append(["--method", method, "--precision", precision, *prices])
-    runs += [["--help"], ["--version"], ["--help", "--method", "nope"], ["--method"], ["--precision", "3"],
+    runs += [["--help"], ["--version"], ["--help", "--method", "nope"], ["--method"], ["--precision", "9"],
              ["--period", "day"], ["--csv", "daily.csv", "--day-start", "17:00"], ["--csv", "x", "--csv", "y"],
              ["--csv", ""], ["--every-bar", "--csv", "daily.csv"], ["--chart", "c.svg"], ["--chart-sessions", "5"],
              ["--csv", "daily.csv", "--chart", "c.svg", "--chart-sessions", "0"],

@@ -107,13 +107,16 @@ values = {
     "--period": values_of("--period", "week"),
     "--chart-sessions": values_of("--chart-sessions", "60"),
 }
-defaults = {"--method": "classic", "--precision": "auto", "--day-start": "00:00", "--chart-sessions": "60"}
+defaults = {"--method": "classic", "--precision": "auto", "--day-start": "00:00", "--chart-sessions": "60",
+            "--chart-levels": "main", "--chart-size": "1100x600"}
 same_output(["1.2", "1.0", "1.1"], ["--method", "classic", "1.2", "1.0", "1.1"], "--method")
 same_output(["--method", "fibonacci", "1.2", "1.0", "1.1"],
             ["--method", "fibonacci", "--precision", "auto", "1.2", "1.0", "1.1"], "--precision")
 same_output(["--csv", "--period", "day"], ["--csv", "--period", "day", "--day-start", "00:00"], "--day-start")
 same_output(["--csv", "--chart", "CHART"], ["--csv", "--chart", "CHART", "--chart-sessions", "60"],
             "--chart-sessions")
+same_output(["--csv", "--chart", "CHART"], ["--csv", "--chart", "CHART", "--chart-levels", "main"], "--chart-levels")
+same_output(["--csv", "--chart", "CHART"], ["--csv", "--chart", "CHART", "--chart-size", "1100x600"], "--chart-size")
 
 sources = {"--help": help_entries(), "the manual page": manual_entries(), "the README's table": readme_entries()}
 for name, entries in sources.items():
