@@ -52,6 +52,7 @@ public:
     void badRow(const BadRow& row) override { first_.badRow(row); }
     void noRow(std::uint64_t line, NoRow why) override { first_.noRow(line, why); }
     void everyBarRefused(Direction days, Direction withinDays) override { first_.everyBarRefused(days, withinDays); }
+    void historyRefused(const Refusal& why) override { first_.historyRefused(why); }
     void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
 
 private:

@@ -79,6 +79,10 @@ void appendBadRowWords(std::string& out, const BadRow& row) {
             out.append("prices too large to calculate: the bars of ").append(row.text).append(" have no levels");
             return;
         case Problem::RowTooLong: out.append("row too long for the output"); return;
+        case Problem::AmbiguousDate:
+            appendQuoted(out, row.text);
+            out.append(" may be day first or month first: give --date-order DMY|MDY");
+            return;
     }
 }
 
@@ -96,6 +100,30 @@ std::string everyBarRefusedWords(Direction days) {
         .append(days == Direction::NewestFirst ? "this one runs newest first"
                                                : "within a day this one's rows run newest first")
         .append(": put its rows in the order of time, the header staying on top");
+}
+
+// The dates and times a history may hold, for a refusal to name.
+constexpr std::string_view kDateForms =
+    "dates such as 2024.01.02, 2024-01-02, 20240102, 02.01.2024 (day first), 01/02/2024 or 02-Jan-2024, "
+    "alone or with their time (2024-01-02 17:00:00, 2024-01-02T17:00:00Z), or unix time in seconds or "
+    "milliseconds";
+constexpr std::string_view kTimeForms = "times of day such as 17:00, 17:00:00, 1700 or 170000";
+
+std::string historyRefusedWords(const Refusal& why) {
+    const std::string rows = std::to_string(why.rows);
+    const std::string where = " (line " + std::to_string(why.line) + ": " + quotedText(why.text) + ")";
+    switch (why.kind) {
+        case Refusal::Kind::DateOrderUnknown:
+            return "the slash dates may be day first or month first" + where + ", and none of the " + rows +
+                   " rows read has a number above 12 to tell: give --date-order DMY|MDY";
+        case Refusal::Kind::DatesUnreadable:
+            return "the first " + rows + " rows have no date that can be read" + where + ": expected " +
+                   std::string(kDateForms);
+        case Refusal::Kind::TimesUnreadable:
+            return "the first " + rows + " rows have no time of day that can be read" + where + ": expected " +
+                   std::string(kTimeForms);
+    }
+    return {};
 }
 
 std::string lastPeriodIncompleteWords(std::string_view label) {

@@ -20,6 +20,7 @@ void appendRecordProblemWords(std::string& out, const RecordProblem& problem);
 void appendBadRowWords(std::string& out, const BadRow& row);
 std::string_view noRowWords(NoRow why);
 std::string everyBarRefusedWords(Direction days);
+std::string historyRefusedWords(const Refusal& why);
 std::string lastPeriodIncompleteWords(std::string_view label);
 
 // The run's own reports. `reason`: the system's words for a failure.
