@@ -115,9 +115,18 @@ DateOrder orderOf(const YearLastDate& date) {
     return DateOrder::Unknown;
 }
 
-// "Z", "+05", "+0530", "+05:30", "-08:00": minutes east of UTC.
+// "Z", "+05", "+0530", "+05:30", "-08:00", or after a blank "GMT+0200",
+// "UTC" and the like: minutes east of UTC.
 std::optional<int> zoneOffsetAt(std::string_view zone) {
     if (zone == "Z" || zone == "z") return 0;
+    if (!zone.empty() && zone.front() == ' ') {
+        const std::size_t name = zone.find_first_not_of(' ');
+        if (name == std::string_view::npos) return std::nullopt;
+        zone.remove_prefix(name);
+        if (zone.substr(0, 3) != "GMT" && zone.substr(0, 3) != "UTC") return std::nullopt;
+        zone.remove_prefix(3);
+        if (zone.empty()) return 0;
+    }
     if (zone.size() < 3 || (zone[0] != '+' && zone[0] != '-')) return std::nullopt;
     const std::optional<int> hours = digitsAt(zone, 1, 2);
     std::optional<int> minutes = 0;

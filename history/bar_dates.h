@@ -26,8 +26,8 @@ struct CivilDate {
 // The longest text readDate reads ("02-Jan-2024", or a separated form with
 // one-digit month and day).
 inline constexpr std::size_t kMaxDateTextLength = 11;
-// The longest text readTimeOfDay reads ("23:59:59.123456789+05:30").
-inline constexpr std::size_t kMaxTimeTextLength = 24;
+// The longest text readTimeOfDay reads ("23:59:59.123456789 GMT+05:30").
+inline constexpr std::size_t kMaxTimeTextLength = 28;
 
 // Which of a slash date's first two numbers is the day, where the year
 // comes last (02/01/2024): a file tells by a number above 12, or the user.
@@ -57,7 +57,8 @@ struct ClockTime {
 // "H:MM", "HH:MM", "HH:MM:SS", "HHMM" or "HHMMSS" (hours 0 to 23, minutes
 // and seconds 00 to 59); after the seconds a fraction of up to nine digits
 // (".123", ",5", dropped: a bar's second is its time), then a zone: "Z",
-// "+HH", "+HHMM" or "+HH:MM" (or "-", up to 14 hours).
+// "+HH", "+HHMM" or "+HH:MM" (or "-", up to 14 hours), or after blanks
+// "GMT" or "UTC" with or without such an offset.
 std::optional<ClockTime> readClockTime(std::string_view text);
 
 // readTimeOfDay for the texts other than HH:MM.

@@ -147,12 +147,36 @@ std::string headerLacksPriceWords(Price price, Method method) {
 
 std::string headerLacksDateWords() { return "the header names no 'date' column (--period groups rows by date)"; }
 
-std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record) {
+std::string_view fieldKindWords(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Empty: return "nothing";
+        case FieldKind::Text: return "text";
+        case FieldKind::Date: return "date";
+        case FieldKind::Time: return "time";
+        case FieldKind::DateTime: return "date and time";
+        case FieldKind::Price: return "price";
+        case FieldKind::Whole: return "whole number";
+    }
+    return {};
+}
+
+std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record, std::span<const FieldKind> held) {
     const std::string quoted = record.size() <= kQuotedRecordLength
                                    ? quotedText(record)
                                    : quotedText(record.substr(0, kQuotedRecordLength)) + "...";
-    return "line " + std::to_string(line) +
-           " is neither a header naming the columns nor a row of date,time,open,high,low,close: " + quoted;
+    std::string words = "line " + std::to_string(line) + " is neither a header naming the columns nor a row of a layout read: " + quoted;
+    if (held.empty()) {
+        words += " (a quoted field is not closed, or has text after its closing quote)";
+    } else {
+        words += " holds " + std::to_string(held.size()) + " field" + (held.size() == 1 ? "" : "s") + " (";
+        for (std::size_t i = 0; i < held.size(); ++i) words.append(i > 0 ? ", " : "").append(fieldKindWords(held[i]));
+        words += ")";
+    }
+    words += "; without a header a line must be one of";
+    for (const Layout& layout : headerlessLayouts()) {
+        if (!layout.words.empty()) words.append(" ").append(layout.words).append(";");
+    }
+    return words + " else give the file a header naming its columns";
 }
 
 std::string cannotReadWords(std::string_view path, std::string_view reason) {

@@ -151,6 +151,11 @@ TEST(BarDates, ReadsClockTimesAsExportsWriteThem) {
         {"17:00:00+05:60", std::nullopt},
         {"17:00:00+5", std::nullopt},
         {"17:00:00 Z", std::nullopt},
+        {"00:00:00.000 GMT+0200", 0, true, 120},
+        {"00:00 UTC", 0, true, 0},
+        {"00:00 GMT-05:00", 0, true, -300},
+        {"00:00 EST", std::nullopt},
+        {"00:00 ", std::nullopt},
         {"17:0000", std::nullopt},
     };
     for (const Case& c : cases) {
