@@ -188,23 +188,25 @@ void Batch::writeBarHeader(std::string_view record, const FirstRecord& first) {
     output_->writeBarHeader(barFields_);
 }
 
-// With --every-bar each field is kept, to be written as it came; a row may
-// lack fields past the ones needed (they come out empty), not have more
-// than the header.
+// With --every-bar each field is kept, to be written as it came, the
+// blanks of an unquoted one included (a quoted one's value is written); a
+// row may lack fields past the ones needed (they come out empty), not have
+// more than the header.
 void Batch::barRow(std::string_view record, std::uint64_t lineNumber) {
     recordFields_.clear();
     bool taking = true;
     slots_.startRow();
-    const auto take = [&](int index, std::string_view field) {
-        recordFields_.push_back(field);
+    const auto take = [&](int index, std::string_view written, std::string_view field) {
+        recordFields_.push_back(written);
         if (taking) taking = slots_.take(index, field);
         return true;
     };
     Quoting quoting = Quoting::Sound;
     if (records_.blankFree()) {
-        forEachPlainField(record, records_.delimiterPositions(), take);
+        forEachPlainField(record, records_.delimiterPositions(),
+                          [&](int index, std::string_view field) { return take(index, field, field); });
     } else {
-        quoting = forEachField(record, records_.delimiter().value_or(','), unquoted_, take);
+        quoting = forEachFieldAsWritten(record, records_.delimiter().value_or(','), unquoted_, take);
     }
     const std::size_t seen = recordFields_.size();
     if (quoting != Quoting::Sound) {

@@ -194,7 +194,8 @@ namespace fields_detail {
 // which is given room for the whole record first, so that every field's
 // view stays valid until the next record. With `lenient` (for a header), a
 // field with text after its closing quote is taken as written, up to the
-// next delimiter.
+// next delimiter. `visit(index, written, value)` gets each field's value
+// and, for an unquoted one, its text with the blanks around it as written.
 template <typename Visit>
 Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
                            std::size_t index, std::size_t at, bool lenient) {
@@ -206,9 +207,10 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
         return from;
     };
     for (;; ++index) {
+        const std::size_t writtenStart = at;
         at = skipBlanks(at);
         const std::size_t fieldStart = at;
-        std::string_view field;
+        std::string_view field, written;
         if (at < line.size() && line[at] == '"') {
             const std::size_t start = unquoted.size();
             for (++at;; at += 2) {
@@ -226,13 +228,15 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
                 at = std::min(line.find(delimiter, at), line.size());
                 field = trimmed(line.substr(fieldStart, at - fieldStart));
             }
+            written = field;
         } else {
             const std::size_t end = std::min(line.find(delimiter, at), line.size());
             field = line.substr(at, end - at);
             while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+            written = line.substr(writtenStart, end - writtenStart);
             at = end;
         }
-        if (!visit(static_cast<int>(index), field) || at >= line.size()) return Quoting::Sound;
+        if (!visit(static_cast<int>(index), written, field) || at >= line.size()) return Quoting::Sound;
         ++at;  // past the delimiter
     }
 }
@@ -269,17 +273,18 @@ void splitAtDelimiters(std::string_view line, char delimiter, VisitField&& visit
 
 }  // namespace fields_detail
 
-// Calls `visit(index, field)` for each field of `record` until it returns
-// false. Up to the first field that opens with a quote, the fields are the
-// text between the delimiters; from there on, the quotes decide (through
-// `unquoted`, whose text the views point into).
+// Calls `visit(index, written, value)` for each field of `record` until it
+// returns false: the field's value, and its text as written (an unquoted
+// field's blanks kept; a quoted field's value, without the blanks around
+// its quotes).
 template <typename Visit>
-Quoting forEachField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
-                     bool lenient = false) {
+Quoting forEachFieldAsWritten(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                              bool lenient = false) {
     using namespace fields_detail;
     std::optional<std::pair<int, std::size_t>> quotedFrom;  // index and start
     splitAtDelimiters(line, delimiter, [&](int index, std::size_t start, std::size_t end) {
-        std::string_view field(line.data() + start, end - start);
+        const std::string_view written(line.data() + start, end - start);
+        std::string_view field = written;
         if (needsTrimming(field)) {
             if (opensWithQuote(field)) {
                 quotedFrom.emplace(index, start);
@@ -287,11 +292,23 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
             }
             field = trimmed(field);
         }
-        return visit(index, field);
+        return visit(index, written, field);
     });
     if (!quotedFrom) return Quoting::Sound;
     return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
                               quotedFrom->second, lenient);
+}
+
+// Calls `visit(index, field)` for each field of `record` until it returns
+// false. Up to the first field that opens with a quote, the fields are the
+// text between the delimiters; from there on, the quotes decide (through
+// `unquoted`, whose text the views point into).
+template <typename Visit>
+Quoting forEachField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                     bool lenient = false) {
+    return forEachFieldAsWritten(
+        line, delimiter, unquoted,
+        [&](int index, std::string_view, std::string_view field) { return visit(index, field); }, lenient);
 }
 
 // forEachField for a record of up to 64 bytes that holds no quote, and no
