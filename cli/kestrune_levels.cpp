@@ -250,7 +250,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             ++i;
         } else if (arg == "--date-order") {
             options.dateOrder = hasValue ? dateOrderFromName(argv[i + 1]) : std::nullopt;
-            if (!options.dateOrder) return usageError("--date-order takes DMY (day first) or MDY (month first)");
+            if (!options.dateOrder) return usageError("--date-order takes DMY or MDY");
             ++i;
         } else if (arg == "--every-bar") {
             options.everyBar = true;

@@ -228,14 +228,11 @@ bool LevelRows::readDateAndTime(std::string_view text, std::uint64_t lineNumber,
 
 bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
     provisionalDate_ = false;
-    lastDate_ = readDate(date, dateOrder_);
-    if (!lastDate_ && dateOrder_ == DateOrder::Unknown) {
+    if (dateOrder_ == DateOrder::Unknown) {
         if (const std::optional<DateOrder> told = slashDateOrder(date)) {
             if (*told != DateOrder::Unknown) {
                 learnDateOrder(*told);
-                lastDate_ = readDate(date, dateOrder_);
             } else if (!judged_) {
-                lastDate_ = readDate(date, DateOrder::DayFirst);
                 provisionalDate_ = true;
             } else {
                 BadRow& why = writer_.why();
@@ -246,6 +243,7 @@ bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
             }
         }
     }
+    lastDate_ = readDate(date, provisionalDate_ ? DateOrder::DayFirst : dateOrder_);
     if (!lastDate_) {
         dateProblem(date, writer_.why());
         bad(lineNumber);
