@@ -78,7 +78,7 @@ const std::array<Layout, 4> kLayouts = {{
 Columns headerColumns(Columns named, int dateTime) {
     if (named.date < 0) {
         named.date = dateTime >= 0 ? dateTime : named.time;
-        if (named.date == named.time) named.time = -1;
+        named.time = -1;
     }
     finishColumns(named);
     return named;

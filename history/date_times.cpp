@@ -43,9 +43,9 @@ std::optional<UnixTime> readUnixTime(std::string_view text) {
 
 std::optional<BarDateTime> readDateTime(std::string_view text, DateOrder order) {
     BarDateTime read;
-    if (const std::optional<UnixTime> unix = readUnixTime(text)) {
-        read.day = static_cast<DayNumber>(unix->seconds / kSecondsPerDay);
-        read.seconds = static_cast<int>(unix->seconds % kSecondsPerDay);
+    if (const std::optional<UnixTime> epoch = readUnixTime(text)) {
+        read.day = static_cast<DayNumber>(epoch->seconds / kSecondsPerDay);
+        read.seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
         read.hasZone = true;
         read.unixTime = true;
         return read;

@@ -200,9 +200,9 @@ LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
 // repeat it.
 bool LevelRows::readDateAndTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day, int& seconds) {
     provisional_ = false;
-    if (const std::optional<UnixTime> unix = readUnixTime(text)) {
-        day = static_cast<DayNumber>(unix->seconds / kSecondsPerDay);
-        seconds = static_cast<int>(unix->seconds % kSecondsPerDay);
+    if (const std::optional<UnixTime> epoch = readUnixTime(text)) {
+        day = static_cast<DayNumber>(epoch->seconds / kSecondsPerDay);
+        seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
         return true;
     }
     const DateTimeText parts = splitDateTime(text);
