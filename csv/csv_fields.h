@@ -139,12 +139,14 @@ inline LineBytes lineBytes(std::string_view line, char delimiter) {
 // bytes and within the `available` bytes read, found at once with what
 // lineBytes tells of it where that is simple: a line of 16 bytes or more
 // (its CR before the LF left out) with no byte at or below the quote, so
-// no quote, no blank nor other control character. 64 bytes from `text`
+// no quote, no blank nor other control character, but for spaces inside
+// fields (none next to a delimiter or at the line's ends), which need no
+// trimming either. 64 bytes from `text`
 // may be read whatever `available` is; those past it are ignored.
 struct ShortLine {
     static constexpr std::size_t kNone = 64;
     std::size_t lineEnd = kNone;  // where the LF stands
-    bool plain = false;            // lineBytes would say quote free, blank free
+    bool plain = false;            // quote free, and no field to trim
     std::uint64_t delimiters = 0;  // and this
 };
 inline ShortLine findShortLine(const char* text, std::size_t available, char delimiter) {
@@ -169,7 +171,20 @@ inline ShortLine findShortLine(const char* text, std::size_t available, char del
     const unsigned lineEnd = static_cast<unsigned>(std::countr_zero(newlines));
     const unsigned length = lineEnd - (lineEnd > 0 && text[lineEnd - 1] == '\r');
     const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
-    const bool plain = length >= 16 && (specials & inLine) == 0;
+    bool plain = length >= 16 && (specials & inLine) == 0;
+    if (length >= 16 && !plain) {
+        // Spaces inside a field ("2024.01.02 17:00") need no trimming: only
+        // a quote, another byte at or below it, or a space next to a
+        // delimiter or at the line's ends keeps the line from being plain.
+        const __m128i space = _mm_set1_epi8(' ');
+        std::uint64_t spaces = 0;
+        for (unsigned at = 0; at < 64; at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            spaces |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, space)))} << at;
+        }
+        const std::uint64_t edges = (delimiters << 1) | (delimiters >> 1) | 1 | (std::uint64_t{1} << (length - 1));
+        plain = ((specials & ~spaces) & inLine) == 0 && (spaces & edges & inLine) == 0;
+    }
     return {lineEnd, plain, delimiters & inLine};
 #else
     (void)text, (void)available, (void)delimiter;

@@ -9,23 +9,20 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-DateTimeText splitDateTime(std::string_view text) {
-    std::size_t split = text.find(' ');
-    std::size_t timeAt = split;
-    if (split == std::string_view::npos) {
-        for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-            if (text[i] == 'T' && isDigit(text[i - 1]) && isDigit(text[i + 1])) {
-                split = i;
-                break;
-            }
+DateTimeText date_times_detail::splitAnywhere(std::string_view text) {
+    // One pass, byte by byte: the texts are short.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            std::size_t timeAt = i + 1;
+            while (timeAt < text.size() && (text[timeAt] == ' ' || text[timeAt] == '\t')) ++timeAt;
+            return {text.substr(0, i), text.substr(timeAt)};
         }
-        if (split == std::string_view::npos) return {text, {}};
-        timeAt = split + 1;
-    } else {
-        timeAt = text.find_first_not_of(" \t", split);
-        if (timeAt == std::string_view::npos) return {text.substr(0, split), {}};
+        if (c == 'T' && i > 0 && i + 1 < text.size() && isDigit(text[i - 1]) && isDigit(text[i + 1])) {
+            return {text.substr(0, i), text.substr(i + 1)};
+        }
     }
-    return {text.substr(0, split), text.substr(timeAt)};
+    return {text, {}};
 }
 
 std::optional<UnixTime> readUnixTime(std::string_view text) {

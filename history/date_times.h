@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "calc/byte_words.h"
 #include "history/bar_dates.h"
 
 namespace kestrune {
@@ -19,13 +21,42 @@ namespace kestrune {
 // included.
 inline constexpr std::size_t kMaxDateTimeTextLength = kMaxDateTextLength + 1 + kMaxTimeTextLength;
 
-// The date and the time of a field holding both, split at the blanks or
-// the 'T' between them (a 'T' between digits: "02-OCT-2024" is a date);
-// the time empty where the field holds a date alone.
+// The date and the time of a field holding both, split at the first
+// blanks or 'T' between digits ("02-OCT-2024" is a date); the time empty
+// where the field holds a date alone.
 struct DateTimeText {
     std::string_view date, time;
 };
-DateTimeText splitDateTime(std::string_view text);
+namespace date_times_detail {
+DateTimeText splitAnywhere(std::string_view text);
+
+// Whether a word holds a blank or a 'T'.
+inline bool holdsSeparator(std::uint64_t word) {
+    return (zeroBytes(word ^ (kEachByte * ' ')) | zeroBytes(word ^ (kEachByte * '\t')) |
+            zeroBytes(word ^ (kEachByte * 'T'))) != 0;
+}
+}  // namespace date_times_detail
+
+inline DateTimeText splitDateTime(std::string_view text) {
+    // The common forms at once: a date of 8 or 10 characters, none of
+    // them a blank or a 'T', then one blank or 'T' and the time.
+    if (text.size() >= 12) {
+        std::uint64_t head;
+        std::memcpy(&head, text.data(), sizeof head);
+        if (!date_times_detail::holdsSeparator(head)) {
+            const auto separator = [](char c) { return c == ' ' || c == '\t' || c == 'T'; };
+            const auto plainTime = [&](std::size_t at) {
+                return at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9' &&
+                       (text[at] != 'T' || (text[at - 1] >= '0' && text[at - 1] <= '9'));
+            };
+            if (separator(text[8]) && plainTime(8)) return {text.substr(0, 8), text.substr(9)};
+            if (!separator(text[8]) && !separator(text[9]) && separator(text[10]) && plainTime(10)) {
+                return {text.substr(0, 10), text.substr(11)};
+            }
+        }
+    }
+    return date_times_detail::splitAnywhere(text);
+}
 
 // Unix time: digits alone, 9 to 11 of them seconds (up to the year 5138),
 // 12 to 15 milliseconds, told apart by their count; no later than

@@ -1,5 +1,6 @@
 #include "history/level_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -102,7 +103,7 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         return;
     }
     TimedRow held = timedRow(time, row.bar, row.plain, fields, lineNumber);
-    held.provisional = provisional_;
+    held.provisional = provisionalDate_;
     hold(held);
 }
 
@@ -135,7 +136,7 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
         return;
     }
     TimedRow row = timedRow(time, dated.bar, dated.plain, fields, lineNumber);
-    row.provisional = provisional_;
+    row.provisional = provisionalDate_;
     row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);
@@ -152,6 +153,11 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
     }
 }
 
+[[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
+    return {.day = day, .session = day + countsTowardNext, .moment = day * kSecondsPerDay + seconds};
+}
+
 // The day a row counts toward: its date, or the next day from the day's
 // start on. False, reported, when the date, the time or a price cannot be
 // read.
@@ -161,28 +167,41 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
                                                         Bar& bar, PlainPrices& plain) {
     DayNumber day = 0;
     int seconds = 0;
+    std::string_view dateText = fields.date, timeText = fields.time;
+    bool timed = hasTime_;
+    bool dayRead = false;
     if (!hasTime_ && mayHoldTime(fields.date)) {
-        if (!readDateAndTime(fields.date, lineNumber, day, seconds)) return false;
-    } else {
-        if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
-            if (!readNewDate(fields.date, lineNumber)) return false;
+        // A date with its time in one field: read as the two apart are.
+        const DateTimeText parts = splitDateTime(fields.date);
+        if (parts.time.empty() || fields.date.size() > kMaxDateTimeTextLength) {
+            if (!readOtherDateTime(fields.date, lineNumber, day)) return false;
+            dayRead = true;
         }
-        provisional_ = provisionalDate_;
-        if (hasTime_ && !readTimeOfDay(fields.time, seconds)) {
-            badTime(fields, lineNumber);
+        dateText = parts.date;
+        timeText = parts.time;
+        timed = true;
+    }
+    if (!dayRead) {
+        if (!lastDate_ || !sameShortText(dateText, lastDateText_.view())) {
+            if (!readNewDate(dateText, lineNumber)) return false;
+        }
+        if (timed && !readTimeOfDay(timeText, seconds)) {
+            badTime(fields.date, timeText, lineNumber);
             return false;
         }
         day = *lastDate_;
+    } else if (const std::optional<UnixTime> epoch = readUnixTime(fields.date)) {
+        seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
     }
     time = rowTime(day, seconds);
     if (time.session > kLastDay) {
-        badTime(fields, lineNumber);
+        badTime(fields.date, timeText, lineNumber);
         return false;
     }
-    anyTimed_ = true;
     const bool read = periods_ ? readPeriodPrices(fields, needsOpen_, bar, plain, writer_.why())
                                : readBarPrices(fields, needsOpen_, bar, writer_.why());
     if (!read) {
+        anyTimed_ = true;
         bad(lineNumber);
         return false;
     }
@@ -190,40 +209,19 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
     return true;
 }
 
-LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
-    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
-    return {.day = day, .session = day + countsTowardNext, .moment = day * kSecondsPerDay + seconds};
-}
-
-// A date column's text that holds more than a date: its time too, or unix
-// time. The date part is kept as a date alone is, since rows of one day
-// repeat it.
-bool LevelRows::readDateAndTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day, int& seconds) {
-    provisional_ = false;
+// A date column's text longer than a date that does not split into a date
+// and a time: unix time (its day here, its seconds read by the caller), or
+// no date at all.
+bool LevelRows::readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day) {
+    provisionalDate_ = false;
     if (const std::optional<UnixTime> epoch = readUnixTime(text)) {
         day = static_cast<DayNumber>(epoch->seconds / kSecondsPerDay);
-        seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
         return true;
     }
-    const DateTimeText parts = splitDateTime(text);
-    if (text.size() > kMaxDateTimeTextLength) {
-        dateProblem(text, writer_.why());
-        bad(lineNumber);
-        unreadable(Refusal::Kind::DatesUnreadable, text, lineNumber);
-        return false;
-    }
-    if (!lastDate_ || !sameShortText(parts.date, lastDateText_.view())) {
-        if (!readNewDate(parts.date, lineNumber)) return false;
-    }
-    provisional_ = provisionalDate_;
-    if (!parts.time.empty() && !readTimeOfDay(parts.time, seconds)) {
-        timeProblem(parts.time, writer_.why());
-        bad(lineNumber);
-        unreadable(Refusal::Kind::TimesUnreadable, parts.time, lineNumber);
-        return false;
-    }
-    day = *lastDate_;
-    return true;
+    dateProblem(text, writer_.why());
+    bad(lineNumber);
+    unreadable(Refusal::Kind::DatesUnreadable, text, lineNumber);
+    return false;
 }
 
 bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
@@ -291,7 +289,10 @@ std::optional<LevelRows::RowTime> LevelRows::rereadTime(std::string_view date, s
 // A row from the start whose date or time cannot be read: after a few, the
 // history is refused, saying what was expected.
 void LevelRows::unreadable(Refusal::Kind kind, std::string_view text, std::uint64_t lineNumber) {
-    if (anyTimed_ || ++unreadableFirst_ < kFirstRowsTried) return;
+    // Any row read before: one whose price was bad, or one taken.
+    const bool anyRead = anyTimed_ || rowsGrouped_ > 0 || writer_.rowsWritten() > 0 ||
+                         std::any_of(held_.begin(), held_.end(), [](const TimedRow& row) { return !row.gap; });
+    if (anyRead || ++unreadableFirst_ < kFirstRowsTried) return;
     refuse({.kind = kind, .text = text, .line = lineNumber, .rows = unreadableFirst_});
 }
 
@@ -304,18 +305,20 @@ void LevelRows::refuse(const Refusal& why) {
 
 // A time of day that cannot be read, or one that makes the row count
 // toward a day past the last a date can name.
-void LevelRows::badTime(const RowFields& fields, std::uint64_t lineNumber) {
+void LevelRows::badTime(std::string_view date, std::string_view timeText, std::uint64_t lineNumber) {
     int seconds = 0;
-    if (hasTime_ && !readTimeOfDay(fields.time, seconds)) {
-        timeProblem(fields.time, writer_.why());
-        bad(lineNumber);
-        unreadable(Refusal::Kind::TimesUnreadable, fields.time, lineNumber);
-        return;
+    if (!timeText.empty() || hasTime_) {
+        if (!readTimeOfDay(timeText, seconds)) {
+            timeProblem(timeText, writer_.why());
+            bad(lineNumber);
+            unreadable(Refusal::Kind::TimesUnreadable, timeText, lineNumber);
+            return;
+        }
     }
     BadRow& why = writer_.why();
     why.problem = Problem::PastLastDay;
-    why.text = fields.date;
-    why.time = fields.time;
+    why.text = date;
+    why.time = hasTime_ ? timeText : std::string_view();
     bad(lineNumber);
 }
 

@@ -94,14 +94,14 @@ private:
     void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
-    bool readDateAndTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day, int& seconds);
+    bool readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day);
     RowTime rowTime(DayNumber day, int seconds) const;
     std::optional<RowTime> rereadTime(std::string_view date, std::string_view time) const;
     void learnDateOrder(DateOrder order);
     void unreadable(Refusal::Kind kind, std::string_view text, std::uint64_t lineNumber);
     void refuse(const Refusal& why);
     void vote(const TimedRow& row);
-    void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    void badTime(std::string_view date, std::string_view timeText, std::uint64_t lineNumber);
     void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                     std::uint64_t lineNumber);
     static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
@@ -149,13 +149,12 @@ private:
     // Slash dates with the year last: the order given or learned; while it
     // is not known, ambiguous ones are read day first and held.
     DateOrder dateOrder_;
-    bool provisional_ = false;  // the last row's date read so
     bool provisionalDate_ = false;  // the last date text's
     std::optional<std::size_t> firstProvisional_;  // in held_
     // Rows from the start whose date or time could not be read, before any
     // that could.
     std::size_t unreadableFirst_ = 0;
-    bool anyTimed_ = false;
+    bool anyTimed_ = false;  // a row's date and time read, its prices not
 
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;
