@@ -301,7 +301,7 @@ std::optional<DateOrder> toldOrder(const std::vector<std::vector<std::string>>& 
     bool ambiguous = false;
     for (std::size_t i = 1; i < records.size(); ++i) {
         if (dateAt >= records[i].size()) continue;
-        const std::optional<DateOrder> told = slashDateOrder(splitDateTime(records[i][dateAt]).date);
+        const std::optional<DateOrder> told = slashDateOrder(splitDateTime(fields_detail::trimmed(records[i][dateAt])).date);
         if (told && *told != DateOrder::Unknown) return told;
         ambiguous = ambiguous || told.has_value();
     }
@@ -434,8 +434,10 @@ void checkEveryBar(std::string_view input, BatchOptions options, std::size_t max
     require(dateAt >= 0, "every bar: a date column");
     const std::optional<DateOrder> order = toldOrder(records, static_cast<std::size_t>(dateAt));
     if (!order) return;
+    // (A field as written keeps its blanks; its value is read without.)
     const auto keyOf = [&](const std::string& dateText, const std::string* timeText) {
-        const auto read = dayAndSeconds(dateText, timeText, *order);
+        const std::string time = timeText ? std::string(fields_detail::trimmed(*timeText)) : std::string();
+        const auto read = dayAndSeconds(fields_detail::trimmed(dateText), timeText ? &time : nullptr, *order);
         require(read.has_value(), "every bar: the date and time of a row taken");
         const auto [day, seconds] = *read;
         return periodKey(options.period, day + (options.dayStartSeconds > 0 && seconds >= options.dayStartSeconds));
