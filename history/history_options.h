@@ -3,6 +3,7 @@
 
 #include "calc/level_texts.h"
 #include "calc/pivot_methods.h"
+#include "history/bar_dates.h"
 #include "history/periods.h"
 
 namespace kestrune {
@@ -20,6 +21,9 @@ struct HistoryOptions {
     // The rows are drawn too (the chart): then each row's open is read,
     // where the method needs none, for its candle.
     bool candles = false;
+    // Slash dates with the year last: day or month first, or judged from
+    // the history's first rows.
+    DateOrder dateOrder = DateOrder::Unknown;
 };
 
 }  // namespace kestrune

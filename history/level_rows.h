@@ -45,6 +45,9 @@ public:
     // With --every-bar, also until the held rows' own fields reach this many
     // bytes.
     static constexpr std::size_t kJudgingBytes = std::size_t{1} << 20;
+    // Where this many rows from the start give no date or time, the
+    // history is refused rather than reported row by row.
+    static constexpr std::size_t kFirstRowsTried = 5;
 
     // `hasDate`, `hasTime`: whether the history's rows have a date and a
     // time of day.
@@ -79,17 +82,26 @@ private:
         RowTime when;
         Bar bar;
         PlainPrices plain;  // with periods, as DatedRow has it
-        ShortText<kMaxDateTextLength> date;
+        ShortText<kMaxDateTimeTextLength> date;
         ShortText<kMaxTimeTextLength> time;
         std::uint64_t lineNumber = 0;
         bool gap = false;  // a bad record, no row
+        // Its date a slash date read day first until the order is known.
+        bool provisional = false;
         // With --every-bar, the row's own fields in heldFields_.
         std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
     void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
-    void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    bool readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day);
+    RowTime rowTime(DayNumber day, int seconds) const;
+    std::optional<RowTime> rereadTime(std::string_view date, std::string_view time) const;
+    void learnDateOrder(DateOrder order);
+    void unreadable(Refusal::Kind kind, std::string_view text, std::uint64_t lineNumber);
+    void refuse(const Refusal& why);
+    void vote(const TimedRow& row);
+    void badTime(std::string_view date, std::string_view timeText, std::uint64_t lineNumber);
     void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                     std::uint64_t lineNumber);
     static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
@@ -133,6 +145,16 @@ private:
     std::optional<RowTime> lastTaken_;
     std::string heldFields_;
     bool refused_ = false;
+
+    // Slash dates with the year last: the order given or learned; while it
+    // is not known, ambiguous ones are read day first and held.
+    DateOrder dateOrder_;
+    bool provisionalDate_ = false;  // the last date text's
+    std::optional<std::size_t> firstProvisional_;  // in held_
+    // Rows from the start whose date or time could not be read, before any
+    // that could.
+    std::size_t unreadableFirst_ = 0;
+    bool anyTimed_ = false;  // a row's date and time read, its prices not
 
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;

@@ -6,6 +6,7 @@
 // chart, reports on stderr.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -53,6 +54,7 @@ enum class Problem : std::uint8_t {
     OutOfOrderAt,  // the same, of the date `text` at `time` (another session of one day)
     OutOfOrderWithinDay,  // `text` at `time`, against the `direction` within a day
     PeriodTooLarge,  // the period `text`'s bars get no levels
+    AmbiguousDate,  // `text`, a slash date either way, the order not known
     RowTooLong,  // for the output
 };
 
@@ -63,6 +65,17 @@ struct BadRow {
     std::string_view time;
     Price price = Open;
     Direction direction = Direction::OldestFirst;
+};
+
+// Why a history was refused whole, nothing more taken: its first rows'
+// slash dates read either way, or their dates or times unreadable, row
+// after row from the start.
+struct Refusal {
+    enum class Kind : std::uint8_t { DateOrderUnknown, DatesUnreadable, TimesUnreadable };
+    Kind kind = Kind::DatesUnreadable;
+    std::string_view text;  // the first ambiguous date, or the last text not read
+    std::uint64_t line = 0;  // where it stands
+    std::size_t rows = 0;  // the rows read: all ambiguous, or none readable
 };
 
 // Why a good bar gave no Woodie row (not a bad row).
@@ -82,6 +95,8 @@ public:
     virtual void noRow(std::uint64_t line, NoRow why) = 0;
     // --every-bar with a history not oldest first: nothing more is taken.
     virtual void everyBarRefused(Direction days, Direction withinDays) = 0;
+    // The history refused whole: nothing more is taken.
+    virtual void historyRefused(const Refusal& why) = 0;
     // The history stops inside its last period, named by `label`.
     virtual void lastPeriodIncomplete(std::string_view label) = 0;
 

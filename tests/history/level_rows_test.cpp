@@ -24,6 +24,7 @@ struct Recorded {
     std::vector<Bad> bad;
     std::vector<std::pair<std::uint64_t, NoRow>> noRows;
     std::optional<Direction> refused;
+    std::optional<Refusal::Kind> historyRefused;
 };
 
 class RecordingSink final : public RowSink {
@@ -44,6 +45,7 @@ public:
     }
     void noRow(std::uint64_t line, NoRow why) override { got.noRows.emplace_back(line, why); }
     void everyBarRefused(Direction days, Direction) override { got.refused = days; }
+    void historyRefused(const Refusal& why) override { got.historyRefused = why.kind; }
     void lastPeriodIncomplete(std::string_view) override {}
 };
 
