@@ -7,6 +7,13 @@
 
 namespace kestrune {
 
+std::optional<Precision> precisionFromName(std::string_view name) {
+    if (name == "2") return Precision::Two;
+    if (name == "4") return Precision::Four;
+    if (name == "auto") return Precision::Auto;
+    return std::nullopt;
+}
+
 int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits) {
     switch (precision) {
         case Precision::Two: return 2;

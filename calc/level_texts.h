@@ -15,6 +15,9 @@ namespace kestrune {
 
 enum class Precision { Auto, Two, Four };
 
+// "2", "4" or "auto"; nullopt for any other name.
+std::optional<Precision> precisionFromName(std::string_view name);
+
 // Auto: 2 decimals when the close's text has exactly two, else 4.
 // `closeDigits`, when given, are those the close was read from.
 int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits = nullptr);

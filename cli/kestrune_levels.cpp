@@ -129,13 +129,6 @@ std::optional<std::size_t> sessionCount(std::string_view text) {
     return count;
 }
 
-std::optional<Precision> precisionFromName(std::string_view name) {
-    if (name == "2") return Precision::Two;
-    if (name == "4") return Precision::Four;
-    if (name == "auto") return Precision::Auto;
-    return std::nullopt;
-}
-
 // Runs the window's own Calculate command on the three texts.
 int printWindowLevels(const Options& options) {
     std::ostringstream messages;
