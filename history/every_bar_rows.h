@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ private:
     // of empty fields for the bars of the first period.
     std::string levelsInForce_;
     std::string noLevels_;
+    // The same levels as values, their decimals and status.
+    std::optional<MethodLevels> valuesInForce_;
+    int decimals_ = 0;
+    std::string_view status_;
 };
 
 }  // namespace kestrune

@@ -75,7 +75,9 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
             woodie_->take(days_, lineNumber, fields.date, fields.time, bar);
         } else {
             writer_.write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
-                          {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
+                          {.bar = nullptr,
+                           .openText = spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt,
+                           .firstLine = std::nullopt});
         }
         return;
     }
@@ -134,6 +136,41 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);
     hold(row);
+}
+
+void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar,
+                         std::uint64_t lineNumber) {
+    if (refused_) return;
+    if (!ordered_) {
+        writer_.write({}, {}, {}, bar, lineNumber);
+        return;
+    }
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && secondsOfDay >= options_.dayStartSeconds;
+    const RowTime time{.day = day, .session = day + countsTowardNext, .moment = moment};
+    if (time.session > kLastDay) {
+        writer_.why().problem = Problem::PastLastDay;
+        writer_.why().text = {};
+        writer_.why().time = {};
+        bad(lineNumber);
+        if (judged_) {
+            gap();
+        } else {
+            holdGap(lineNumber);
+        }
+        return;
+    }
+    DatedRow row;
+    row.bar = bar;
+    row.lineNumber = lineNumber;
+    if (judged_) {
+        inOrder(time, row);
+        return;
+    }
+    TimedRow held;
+    held.when = time;
+    held.bar = bar;
+    held.lineNumber = lineNumber;
+    hold(held);
 }
 
 void LevelRows::badRecord(std::uint64_t lineNumber) {

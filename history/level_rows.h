@@ -54,6 +54,12 @@ public:
     // With --every-bar: the row's fields, and the whole record's as the
     // sink takes them back (BarRow::fields).
     void barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
+    // A row held as values rather than texts (a history in memory): its
+    // date, its time of day in seconds, a moment that grows with time
+    // (seconds or any finer count since 1970-01-01 00:00, the same for every
+    // row), and its prices, each a price (else it is a badRecord). Its date
+    // and time texts are empty: the sink names the row by its line.
+    void valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar, std::uint64_t lineNumber);
     // A record that gave no row, its reason told by the caller: a bad row,
     // and for Woodie it still stands for a session.
     void badRecord(std::uint64_t lineNumber);
