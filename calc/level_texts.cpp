@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "levels.h"
-#include "short_copy.h"
 
 namespace kestrune {
 
@@ -40,9 +39,11 @@ std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double clo
         end += writeLevelText(levels.values[i], decimals, end);
         *end++ = separator;
     }
-    const std::string_view status = statusText(close, levels.pivot);
-    copyShort(end, status.data(), status.size());
-    return static_cast<std::size_t>(end + status.size() - out);
+    // The three status texts are alike in length: one copy of fixed size.
+    constexpr std::size_t kStatusLength = kCloseAbovePivot.size();
+    static_assert(kCloseBelowPivot.size() == kStatusLength && kCloseOnPivot.size() == kStatusLength);
+    std::memcpy(end, statusText(close, levels.pivot).data(), kStatusLength);
+    return static_cast<std::size_t>(end + kStatusLength - out);
 }
 
 std::optional<LevelTexts> levelTexts(Method method, const Bar& bar, Precision precision) {

@@ -233,7 +233,15 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     } else if (records_.quoteFree()) {
         forEachUnquotedField(record, delimiter, take);
     } else {
-        quoting = forEachField(record, delimiter, unquoted_, take);
+        // Every field, also those past the ones wanted: a quote wrong in
+        // any of them makes the record bad, and may have joined the lines
+        // after it into this record.
+        bool taking = true;
+        quoting = forEachField(record, delimiter, unquoted_, [&](int index, std::string_view field) {
+            seen = index + 1;
+            if (taking) taking = slots_.take(taken, index, field);
+            return true;
+        });
     }
     if (quoting != Quoting::Sound) {
         badRecord(lineNumber, quotingProblem(quoting));
@@ -257,6 +265,10 @@ int Batch::run() {
         if (status == RecordReader::Status::TooLong) {
             badRecord(records_.lineNumber(), {records_.spannedLines() ? RecordProblem::Kind::RecordTooLong
                                                                       : RecordProblem::Kind::LineTooLong});
+        } else if (status == RecordReader::Status::NotClosed) {
+            // Found here, not by the fields: a run that reads only the first
+            // fields of a record would never come to the one left open.
+            badRecord(records_.lineNumber(), quotingProblem(Quoting::NotClosed));
         } else if (!rows_) {
             if (!isBlankLine(record) && !start(record)) return kExitFailed;
         } else {
@@ -290,13 +302,15 @@ int Batch::run() {
 int runCsvBatchOn(const BatchOptions& options, const BatchStreams& streams) { return Batch(options, streams).run(); }
 
 int runCsvBatch(const BatchOptions& options) {
+    // Before the input is opened: a FIFO's open waits for its writer.
+    platform::installInterruptHandlers();
     const bool fromStandardInput = options.path == "-";
     const int fd = fromStandardInput ? platform::kStandardInput : platform::openForReading(options.path);
     if (fd < 0) {
+        if (platform::interruptStatus() != 0) return platform::interruptStatus();
         Reports(platform::kStandardError).say(cannotReadWords(options.path, platform::lastErrorText()));
         return kExitFailed;
     }
-    platform::installInterruptHandlers();
     const int status = runCsvBatchOn(options, {.input = fd,
                                                .output = options.writeCsv ? platform::kStandardOutput
                                                                           : OutputBuffer::kDiscard,

@@ -17,6 +17,7 @@
 #include "cli/memory_view.h"
 #include "history/bar_dates.h"
 #include "history/periods.h"
+#include "output/report_words.h"
 #include "output/reports.h"
 #include "platform/platform.h"
 
@@ -89,7 +90,7 @@ void tellUser(std::string_view words) { Reports(platform::kStandardError).say(wo
 // Writes all of the output at once, and says so when it could not.
 int writeOutput(std::string_view text) {
     if (platform::writeAll(platform::kStandardOutput, text.data(), text.size())) return kExitOk;
-    tellUser(std::string("writing the output failed: ") + platform::lastErrorText());
+    tellUser(writingFailedWords(platform::lastErrorText()));
     return kExitFailed;
 }
 
@@ -179,6 +180,7 @@ int printMethodLevels(const Options& options) {
 }  // namespace
 
 int kestrune::runLevelsCommand(int argc, char** argv) {
+    platform::fillClosedStandardStreams();
     platform::useBinaryStandardStreams();
     Options options;
     bool optionsEnded = false;

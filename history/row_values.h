@@ -17,8 +17,8 @@
 
 namespace kestrune {
 
-// One price text: digits and points (as the window's price fields take
-// them), its value, or nullopt with `why` told.
+// One price text: digits with at most one point, its value, or nullopt
+// with `why` told.
 std::optional<double> readPrice(std::string_view text, Price price, BadRow& why);
 
 // The prices a method needs, into `bar`; false with `why` told when one

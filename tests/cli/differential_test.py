@@ -88,6 +88,8 @@ BAD_LINES = [
     "2024.02.09,00:00,\x1b[31m,1.2,1.0,1.1,5",  # a control sequence
     "2024.02.12,00:00,-1.1,-1.0,-1.2,-1.1,5",  # negative prices
     "2024.02.12,00:00,1.1,1.0,1.2,1.1,5",  # high below low
+    "2024.02.13,00:00,1.1,1.2.3,1.0,1.1,5",  # two points
+    "2024.02.13,00:00,1.1,1..2,.,1.1,5",  # points alone
 ]
 
 
@@ -130,6 +132,8 @@ def histories():
         "header_only.csv": b"date,time,open,high,low,close\n",
         "too_long.csv": b"date,time,open,high,low,close\n2024.01.02,00:00,1.1,1.2,1.0," + b"1" * (1 << 20) + b"\n"
                         + b'2024.01.03,00:00,"' + b"2\n" * (1 << 19) + b'",1,1,1\n' + csv(daily[:5], header=None).encode(),
+        "open_quote_in_volume.csv": (csv(daily[:20]) + '2023.01.02,00:00,1.1,1.2,1.0,1.1,"5\n'
+                                     + csv(daily[20:40], header=None)).encode(),
         "long_line.csv": b"date,time,open,high,low,close\n2024.01.02,00:00,1.1,1.2,1.0," + b"1" * 70000 + b"\n"
                          + csv(daily[:5], header=None).encode(),
     }
@@ -156,7 +160,7 @@ def cases(names):
                     runs.append(args)
     for history in ("two_decimals.csv", "terminal.csv", "dashes_crlf_bom.csv", "compact_dates.csv",
                     "named_months.csv", "reordered_tab.csv", "no_open.csv", "no_date.csv", "neither.csv",
-                    "empty.csv", "header_only.csv", "long_line.csv", "too_long.csv", "missing.csv"):
+                    "empty.csv", "header_only.csv", "long_line.csv", "too_long.csv", "open_quote_in_volume.csv", "missing.csv"):
         for method in METHODS:
             for precision in PRECISIONS:
                 runs.append(["--csv", history, "--method", method, "--precision", precision])
