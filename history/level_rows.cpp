@@ -147,6 +147,18 @@ void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, c
     }
     const bool countsTowardNext = options_.dayStartSeconds > 0 && secondsOfDay >= options_.dayStartSeconds;
     const RowTime time{.day = day, .session = day + countsTowardNext, .moment = moment};
+    if (time.session > kLastDay || !judged_) {
+        otherValueRow(time, bar, lineNumber);
+        return;
+    }
+    valueRow_.bar = bar;
+    valueRow_.lineNumber = lineNumber;
+    inOrder(time, valueRow_);
+}
+
+// A row given as values while the order is judged, or past the last day.
+// (Apart, so that the row held is not made ready on every call.)
+[[gnu::noinline]] void LevelRows::otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber) {
     if (time.session > kLastDay) {
         writer_.why().problem = Problem::PastLastDay;
         writer_.why().text = {};
@@ -157,13 +169,6 @@ void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, c
         } else {
             holdGap(lineNumber);
         }
-        return;
-    }
-    DatedRow row;
-    row.bar = bar;
-    row.lineNumber = lineNumber;
-    if (judged_) {
-        inOrder(time, row);
         return;
     }
     TimedRow held;

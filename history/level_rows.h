@@ -102,6 +102,7 @@ private:
                              std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
+    void otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber);
     void judge();
     // `row` with its prices, texts and line number; its session and moment
     // are set from `time` here.
@@ -139,6 +140,10 @@ private:
     std::optional<RowTime> lastTaken_;
     std::string heldFields_;
     bool refused_ = false;
+
+    // The row handed on for each row given as values: kept rather than
+    // made afresh each time, since only its prices and line change.
+    DatedRow valueRow_;
 
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;
