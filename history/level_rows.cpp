@@ -1,7 +1,9 @@
 #include "history/level_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "history/row_values.h"
 
@@ -154,6 +156,52 @@ void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, c
     valueRow_.bar = bar;
     valueRow_.lineNumber = lineNumber;
     inOrder(time, valueRow_);
+}
+
+std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size_t begin) {
+    if (!judged_ || !periodRows_ || !lastTaken_ || days_ != Direction::OldestFirst ||
+        withinDays_ != Direction::OldestFirst) {
+        return begin;
+    }
+    // The session's moments: from the day's start on the day before it
+    // (or midnight) to the same time on its own day (or the next midnight).
+    const RowTime last = *lastTaken_;
+    const std::int64_t dayStart = std::int64_t{options_.dayStartSeconds} * (columns.unitsPerDay / kSecondsPerDay);
+    const std::int64_t end = (std::int64_t{last.session} + (dayStart > 0 ? 0 : 1)) * columns.unitsPerDay + dayStart;
+    const double* const open = columns.prices[Open];
+    const double* const high = columns.prices[High];
+    const double* const low = columns.prices[Low];
+    const double* const close = columns.prices[Close];
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    std::int64_t moment = last.moment;
+    double highest = -1.0, lowest = kLargest, lastClose = 0.0;
+    std::size_t highestRow = begin, row = begin;
+    for (; row < columns.size; ++row) {
+        const std::int64_t next = columns.moments[row];
+        const double h = high[row], l = low[row], c = close[row];
+        // Numbers of at least 0 (NaN is neither), and in time within the
+        // session.
+        const bool prices = h >= 0.0 && h <= kLargest && l >= 0.0 && l <= kLargest && c >= 0.0 && c <= kLargest &&
+                            (!needsOpen_ || (open[row] >= 0.0 && open[row] <= kLargest));
+        if (!prices || next < moment || next >= end) break;
+        moment = next;
+        if (h > highest) {
+            highest = h;
+            highestRow = row;
+        }
+        lowest = std::min(lowest, l);
+        lastClose = c;
+    }
+    if (row == begin) return begin;
+    // One row for them all: its high the highest (on the first row that
+    // has it), its low the lowest, its close and moment the last row's.
+    valueRow_.bar = {.open = 0.0, .high = highest, .low = lowest, .close = lastClose};
+    valueRow_.lineNumber = columns.firstLine + highestRow;
+    const auto day = static_cast<DayNumber>(moment >= 0 ? moment / columns.unitsPerDay
+                                                        : -((-moment - 1) / columns.unitsPerDay) - 1);
+    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_);
+    rowsGrouped_ += row - begin - 1;
+    return row;
 }
 
 // A row given as values while the order is judged, or past the last day.
