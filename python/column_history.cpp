@@ -161,7 +161,15 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
     const bool needsOpen = methodNeedsOpen(options.method);
     const std::size_t firstPrice = needsOpen ? Open : High;
     std::string badText;
+    const ValueColumns values{.size = columns.size,
+                              .moments = columns.nanoseconds,
+                              .unitsPerDay = kNanosecondsPerDay,
+                              .prices = columns.prices,
+                              .firstLine = 1};
     for (std::size_t i = 0; i < columns.size; ++i) {
+        // Most rows, those that continue a session, at once.
+        i = rows.valueRowsInSession(values, i);
+        if (i == columns.size) break;
         const std::uint64_t line = i + 1;
         const std::int64_t nanoseconds = columns.nanoseconds[i];
         if (nanoseconds == HistoryColumns::kNoTime) {

@@ -127,3 +127,24 @@ def test_one_row_a_bar_as_the_command_line(kestrune_levels, method):
         assert [row[n] for n in names] + [row["status"]] == cli_row[2:]
     assert_floats_are_the_texts(texts, values, names)
     assert_bad_rows_alike(texts, stderr)
+
+
+@pytest.mark.parametrize("method,day_start", [("classic", None), ("demark", "17:00"), ("woodie", "08:00")])
+def test_long_history_past_the_judging_as_the_command_line(kestrune_levels, method, day_start):
+    """Past the rows held while the order is judged, rows of a session are
+    taken many at a time: bad rows and rows out of order among them must
+    still come out as the command line has them."""
+    rows = with_bad_rows(make_history(70, 40000, minutes=1, decimals=(5,)), 70)
+    for i in range(20011, len(rows), 4999):
+        rows[i][1] = rows[i - 3][1]  # back in time within its day
+    args = ["--method", method, "--period", "day"] + (["--day-start", day_start] if day_start else [])
+    status, cli_rows, stderr = run_cli(kestrune_levels, args, csv_of(rows))
+    assert status == 1, stderr
+    texts, values = module_both(frame_of(rows), method=method, day_start=day_start)
+    names = kestrune._kestrune.level_names(method)
+    assert len(cli_rows) - 1 == len(texts) > 20
+    for cli_row, (_, row) in zip(cli_rows[1:], texts.iterrows()):
+        assert [row["period"], *[row[n] for n in names], row["status"]] == cli_row[2:]
+    assert_floats_are_the_texts(texts, values, names)
+    assert_bad_rows_alike(texts, stderr)
+    assert any("out of order" in b.reason for b in texts.attrs["bad_rows"])
