@@ -21,7 +21,16 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
     kept.dateSize = static_cast<std::uint32_t>(row.date.size());
     kept.timeSize = static_cast<std::uint32_t>(row.time.size());
     kept.labelSize = static_cast<std::uint32_t>(row.periodLabel.size());
-    kept.bytes.assign(row.date).append(row.time).append(row.periodLabel).append(row.levelTexts);
+    kept.textsSize = static_cast<std::uint32_t>(row.levelTexts.size());
+    // Into the kept row's own buffer, grown only for a longer row than any
+    // before.
+    const std::size_t size = row.date.size() + row.time.size() + row.periodLabel.size() + row.levelTexts.size();
+    if (kept.bytes.size() < size) kept.bytes.resize(std::max<std::size_t>(size, 256));
+    char* to = kept.bytes.data();
+    for (const std::string_view text : {row.date, row.time, row.periodLabel, row.levelTexts}) {
+        std::memcpy(to, text.data(), text.size());
+        to += text.size();
+    }
     kept.openFromText = row.openText.has_value();
     if (!kept.openFromText) return;
     // The input's text is gone with the next record: the few bytes of a
@@ -47,7 +56,7 @@ ChartRow ChartRows::rowOf(const Kept& kept) {
     bytes.remove_prefix(kept.timeSize);
     row.periodLabel = bytes.substr(0, kept.labelSize);
     bytes.remove_prefix(kept.labelSize);
-    row.levelTexts = bytes;
+    row.levelTexts = bytes.substr(0, kept.textsSize);
     return row;
 }
 

@@ -49,7 +49,7 @@ private:
     // only when the chart is drawn.
     struct Kept {
         Bar candle;
-        std::uint32_t dateSize = 0, timeSize = 0, labelSize = 0;
+        std::uint32_t dateSize = 0, timeSize = 0, labelSize = 0, textsSize = 0;
         std::uint8_t openSize = 0;
         bool openFromText = false;
         std::array<char, 24> open{};

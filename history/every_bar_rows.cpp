@@ -11,20 +11,6 @@ EveryBarRows::EveryBarRows(Period period, LevelWriter& writer)
       levelsInForce_(levelNames(writer.method()).size() + 1, ','),
       noLevels_(levelsInForce_) {}
 
-// On the first bar of a period, the levels of the period before come into
-// force.
-void EveryBarRows::add(DayNumber session, const DatedRow& row, std::string_view barFields) {
-    const std::uint64_t periodsBefore = grouping_.periodsBegun();
-    grouping_.add(row);
-    if (grouping_.periodsBegun() != periodsBefore) levelsFromPeriodBefore(session, row.bar);
-    writer_.writeBar({.fields = barFields,
-                      .levels = levelsInForce_,
-                      .lineNumber = row.lineNumber,
-                      .levelValues = valuesInForce_ ? &*valuesInForce_ : nullptr,
-                      .decimals = decimals_,
-                      .status = status_});
-}
-
 // The levels the period before gives, as its --period row has them: for
 // Woodie with the open of this period, whose first bar `bar` is.
 void EveryBarRows::levelsFromPeriodBefore(DayNumber session, const Bar& bar) {

@@ -18,8 +18,19 @@ class EveryBarRows {
 public:
     EveryBarRows(Period period, LevelWriter& writer);
 
-    // `session`: the day the bar counts toward.
-    void add(DayNumber session, const DatedRow& row, std::string_view barFields);
+    // `session`: the day the bar counts toward. (Inline: every bar passes
+    // here, and the grouping's own step is inlined into it.)
+    void add(DayNumber session, const DatedRow& row, std::string_view barFields) {
+        const std::uint64_t periodsBefore = grouping_.periodsBegun();
+        grouping_.add(row);
+        if (grouping_.periodsBegun() != periodsBefore) levelsFromPeriodBefore(session, row.bar);
+        writer_.writeBar({.fields = barFields,
+                          .levels = levelsInForce_,
+                          .lineNumber = row.lineNumber,
+                          .levelValues = valuesInForce_ ? &*valuesInForce_ : nullptr,
+                          .decimals = decimals_,
+                          .status = status_});
+    }
 
 private:
     void levelsFromPeriodBefore(DayNumber session, const Bar& bar);
