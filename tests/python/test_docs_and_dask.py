@@ -1,6 +1,7 @@
 """The examples of docs/python.md, run; and the module on a local Dask
 cluster of two worker processes, equal to the single process's result."""
 import doctest
+import os
 import sys
 import pathlib
 
@@ -54,3 +55,17 @@ def test_dask_cluster_of_two_processes_equals_one_process():
 
 def per_instrument(group):
     return kestrune.pivots(group, period="week", method="woodie").assign(symbol=group["symbol"].iloc[0])
+
+
+def test_readme_imports_from_a_build_tree():
+    """The README's command, with this build tree in place of build/release."""
+    import re
+    import subprocess
+    readme = (ROOT / "README.md").read_text()
+    found = re.search(r"^\$ PYTHONPATH=build/release/python (/usr/bin/python3 -c '[^']*')\n(.*)$", readme, re.M)
+    assert found, "the README shows no import from a build tree"
+    command, expected = found.groups()
+    build_python = next(p for p in os.environ["PYTHONPATH"].split(os.pathsep) if p)
+    done = subprocess.run(command, shell=True, cwd=ROOT, capture_output=True, text=True, timeout=60,
+                          env=dict(os.environ, PYTHONPATH=build_python))
+    assert (done.returncode, done.stdout.strip()) == (0, expected)
