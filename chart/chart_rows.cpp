@@ -28,6 +28,7 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
     if (kept.bytes.size() < size) kept.bytes.resize(std::max<std::size_t>(size, 256));
     char* to = kept.bytes.data();
     for (const std::string_view text : {row.date, row.time, row.periodLabel, row.levelTexts}) {
+        if (text.empty()) continue;  // its data may be null, which memcpy must not be given
         std::memcpy(to, text.data(), text.size());
         to += text.size();
     }
