@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "history/date_times.h"
 #include "history/row_values.h"
@@ -79,7 +80,9 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
             woodie_->take(days_, lineNumber, fields.date, fields.time, bar);
         } else {
             writer_.write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
-                          {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
+                          {.bar = nullptr,
+                           .openText = spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt,
+                           .firstLine = std::nullopt});
         }
         return;
     }
@@ -141,6 +144,92 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);
     hold(row);
+}
+
+void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar,
+                         std::uint64_t lineNumber) {
+    if (refused_) return;
+    if (!ordered_) {
+        writer_.write({}, {}, {}, bar, lineNumber);
+        return;
+    }
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && secondsOfDay >= options_.dayStartSeconds;
+    const RowTime time{.day = day, .session = day + countsTowardNext, .moment = moment};
+    if (time.session > kLastDay || !judged_) {
+        otherValueRow(time, bar, lineNumber);
+        return;
+    }
+    valueRow_.bar = bar;
+    valueRow_.lineNumber = lineNumber;
+    inOrder(time, valueRow_);
+}
+
+std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size_t begin) {
+    if (!judged_ || !periodRows_ || !lastTaken_ || days_ != Direction::OldestFirst ||
+        withinDays_ != Direction::OldestFirst) {
+        return begin;
+    }
+    // The session's moments: from the day's start on the day before it
+    // (or midnight) to the same time on its own day (or the next midnight).
+    const RowTime last = *lastTaken_;
+    const std::int64_t dayStart = std::int64_t{options_.dayStartSeconds} * (columns.unitsPerDay / kSecondsPerDay);
+    const std::int64_t end = (std::int64_t{last.session} + (dayStart > 0 ? 0 : 1)) * columns.unitsPerDay + dayStart;
+    const double* const open = columns.prices[Open];
+    const double* const high = columns.prices[High];
+    const double* const low = columns.prices[Low];
+    const double* const close = columns.prices[Close];
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    std::int64_t moment = last.moment;
+    double highest = -1.0, lowest = kLargest, lastClose = 0.0;
+    std::size_t highestRow = begin, row = begin;
+    for (; row < columns.size; ++row) {
+        const std::int64_t next = columns.moments[row];
+        const double h = high[row], l = low[row], c = close[row];
+        // Numbers of at least 0 (NaN is neither), and in time within the
+        // session.
+        const bool prices = h >= 0.0 && h <= kLargest && l >= 0.0 && l <= kLargest && c >= 0.0 && c <= kLargest &&
+                            (!needsOpen_ || (open[row] >= 0.0 && open[row] <= kLargest));
+        if (!prices || next < moment || next >= end) break;
+        moment = next;
+        if (h > highest) {
+            highest = h;
+            highestRow = row;
+        }
+        lowest = std::min(lowest, l);
+        lastClose = c;
+    }
+    if (row == begin) return begin;
+    // One row for them all: its high the highest (on the first row that
+    // has it), its low the lowest, its close and moment the last row's.
+    valueRow_.bar = {.open = 0.0, .high = highest, .low = lowest, .close = lastClose};
+    valueRow_.lineNumber = columns.firstLine + highestRow;
+    const auto day = static_cast<DayNumber>(moment >= 0 ? moment / columns.unitsPerDay
+                                                        : -((-moment - 1) / columns.unitsPerDay) - 1);
+    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_);
+    rowsGrouped_ += row - begin - 1;
+    return row;
+}
+
+// A row given as values while the order is judged, or past the last day.
+// (Apart, so that the row held is not made ready on every call.)
+[[gnu::noinline]] void LevelRows::otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber) {
+    if (time.session > kLastDay) {
+        writer_.why().problem = Problem::PastLastDay;
+        writer_.why().text = {};
+        writer_.why().time = {};
+        bad(lineNumber);
+        if (judged_) {
+            gap();
+        } else {
+            holdGap(lineNumber);
+        }
+        return;
+    }
+    TimedRow held;
+    held.when = time;
+    held.bar = bar;
+    held.lineNumber = lineNumber;
+    hold(held);
 }
 
 void LevelRows::badRecord(std::uint64_t lineNumber) {

@@ -36,6 +36,18 @@
 
 namespace kestrune {
 
+// A history held in memory as columns: each row's moment, counted in
+// units of which a day has `unitsPerDay` from 1970-01-01 00:00 (seconds,
+// nanoseconds), and its prices (the open's column only where the method
+// needs it).
+struct ValueColumns {
+    std::size_t size = 0;
+    const std::int64_t* moments = nullptr;
+    std::int64_t unitsPerDay = 86400;
+    std::array<const double*, kPriceCount> prices{};
+    std::uint64_t firstLine = 1;  // the line number of row 0, the next row's one more
+};
+
 class LevelRows {
 public:
     // The rows held back to judge the order: at most this many, or until
@@ -57,6 +69,19 @@ public:
     // With --every-bar: the row's fields, and the whole record's as the
     // sink takes them back (BarRow::fields).
     void barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
+    // A row held as values rather than texts (a history in memory): its
+    // date, its time of day in seconds, a moment that grows with time
+    // (seconds or any finer count since 1970-01-01 00:00, the same for every
+    // row), and its prices, each a price (else it is a badRecord). Its date
+    // and time texts are empty: the sink names the row by its line.
+    void valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar, std::uint64_t lineNumber);
+    // Rows of `columns` from `begin` on, taken at once where valueRow would
+    // take them one by one into the period being gathered: with periods,
+    // the history judged oldest first, as many as follow the last row taken
+    // in time within its session, each price a number of at least 0 (the
+    // moments being those valueRow was given). Returns the first row not
+    // taken (`begin` where none): it is for valueRow, or badRecord.
+    std::size_t valueRowsInSession(const ValueColumns& columns, std::size_t begin);
     // A record that gave no row, its reason told by the caller: a bad row,
     // and for Woodie it still stands for a session.
     void badRecord(std::uint64_t lineNumber);
@@ -108,6 +133,7 @@ private:
                              std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
+    void otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber);
     void judge();
     // `row` with its prices, texts and line number; its session and moment
     // are set from `time` here.
@@ -155,6 +181,10 @@ private:
     // that could.
     std::size_t unreadableFirst_ = 0;
     bool anyTimed_ = false;  // a row's date and time read, its prices not
+
+    // The row handed on for each row given as values: kept rather than
+    // made afresh each time, since only its prices and line change.
+    DatedRow valueRow_;
 
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;

@@ -31,6 +31,7 @@ struct LevelRow {
     // its text, to be read only for the rows drawn.
     std::optional<std::string_view> openText;
     std::uint64_t lineNumber;  // of the bar, or of the period's high
+    std::uint64_t firstLine;  // of the session's first bar in time
 };
 
 // With --every-bar: a bar as the driver handed it on, and the levels in
@@ -39,6 +40,11 @@ struct BarRow {
     std::string_view fields;
     std::string_view levels;
     std::uint64_t lineNumber;
+    // The same levels as values, rounded to `decimals` in their texts, and
+    // their status text; null in the first period.
+    const MethodLevels* levelValues = nullptr;
+    int decimals = 0;
+    std::string_view status;
 };
 
 // Why a row gave no levels.
