@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "control_ids.h"
 #include "placement.h"
+#include "startup_marks.h"
 #include "utf16.h"
 
 namespace kestrune::win32 {
@@ -121,7 +122,10 @@ bool Form1::show(int showCommand) {
                                          dialogProc, reinterpret_cast<LPARAM>(this));
     if (!window_) return false;
     ShowWindow(window_, showCommand);
+    markStartup("ShowWindow");
     UpdateWindow(window_);
+    markStartup("first paint");
+    writeStartupMarks();
     return true;
 }
 
@@ -136,13 +140,16 @@ INT_PTR CALLBACK Form1::dialogProc(HWND window, UINT message, WPARAM wParam, LPA
 INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
+            markStartup("dialog made");
             const UINT dpi = GetDpiForWindow(window_);
             if (!createControls(dpi)) {
                 DestroyWindow(window_);
                 return FALSE;
             }
             takePictures();
+            markStartup("pictures");
             placeWindow(dpi);
+            markStartup("placed");
             SendMessageW(window_, DM_SETDEFID, kButtonIds + static_cast<int>(&button("cmdCalc") - kButtons.data()), 0);
             timer1_.start(window_, kTimer1, kBannerTimerMs);
             SetFocus(textBoxes_[static_cast<std::size_t>(Field::Open)]);
@@ -198,6 +205,7 @@ INT_PTR Form1::labelOrBoxColours(HDC dc, HWND control) const {
 // fifty of them afterwards costs as much again.
 bool Form1::createControls(UINT dpi) {
     makeFonts(dpi);
+    markStartup("fonts");
     // The focusable controls in tab-index order: the dialog manager tabs
     // along the creation order.
     struct Focusable {
@@ -231,6 +239,7 @@ bool Form1::createControls(UINT dpi) {
             setFont(buttons_[index], fontFor(kButtons[index].font));
         }
     }
+    markStartup("fields and buttons");
     const CaptionMeasure measure;
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
         // SS_NOTIFY: a label is a control under the pointer, not bare surface.
@@ -241,7 +250,9 @@ bool Form1::createControls(UINT dpi) {
         if (!labels_[i]) return false;
         setFont(labels_[i], font);
     }
+    markStartup("labels");
     fitStatusFont(measure);
+    markStartup("status fitted");
     for (std::size_t element = 0; element < kBannerElements; ++element) {
         banner_[element] = createPictureBox(window_, kBannerIds + static_cast<int>(element),
                                             pixels(kBannerRects[element], dpi), element == 0, this);
@@ -251,6 +262,7 @@ bool Form1::createControls(UINT dpi) {
     if (!decoration_ || !frame_.create(window_, kFrameStripIds, colourRef(kFrameColour))) return false;
     // The frame is fitted to the banner, whatever place the banner has.
     frame_.place(pixels(kBannerRects[0], dpi), MulDiv(kFrameLineWidth, static_cast<int>(dpi), kStandardDpi));
+    markStartup("picture boxes");
     return true;
 }
 
