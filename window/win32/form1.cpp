@@ -125,6 +125,12 @@ bool Form1::show(int showCommand) {
     markStartup("ShowWindow");
     UpdateWindow(window_);
     markStartup("first paint");
+    // Before the first message is taken: nothing can hover or tick yet.
+    if (!createHiddenControls(GetDpiForWindow(window_))) {
+        DestroyWindow(window_);
+        return false;
+    }
+    markStartup("hidden controls");
     writeStartupMarks();
     return true;
 }
@@ -251,18 +257,25 @@ bool Form1::createControls(UINT dpi) {
         setFont(labels_[i], font);
     }
     markStartup("labels");
-    fitStatusFont(measure);
+    fitStatusFont(measure, dpi);
     markStartup("status fitted");
-    for (std::size_t element = 0; element < kBannerElements; ++element) {
+    banner_[0] = createPictureBox(window_, kBannerIds, pixels(kBannerRects[0], dpi), true, this);
+    decoration_ = createPictureBox(window_, kDecorationId, pixels(kDecorationRect, dpi), true, nullptr);
+    markStartup("picture boxes");
+    return banner_[0] && decoration_;
+}
+
+// What the first paint does not show: the banner's hidden picture boxes
+// and the hover frame, made once the window is shown.
+bool Form1::createHiddenControls(UINT dpi) {
+    for (std::size_t element = 1; element < kBannerElements; ++element) {
         banner_[element] = createPictureBox(window_, kBannerIds + static_cast<int>(element),
-                                            pixels(kBannerRects[element], dpi), element == 0, this);
+                                            pixels(kBannerRects[element], dpi), false, this);
         if (!banner_[element]) return false;
     }
-    decoration_ = createPictureBox(window_, kDecorationId, pixels(kDecorationRect, dpi), true, nullptr);
-    if (!decoration_ || !frame_.create(window_, kFrameStripIds, colourRef(kFrameColour))) return false;
+    if (!frame_.create(window_, kFrameStripIds, colourRef(kFrameColour))) return false;
     // The frame is fitted to the banner, whatever place the banner has.
     frame_.place(pixels(kBannerRects[0], dpi), MulDiv(kFrameLineWidth, static_cast<int>(dpi), kStandardDpi));
-    markStartup("picture boxes");
     return true;
 }
 
@@ -343,12 +356,11 @@ HFONT Form1::labelFont(const LabelPlace& place, const CaptionMeasure& measure, U
 }
 
 // txtStatus holds each of its texts whole, between its margins.
-void Form1::fitStatusFont(const CaptionMeasure& measure) {
+void Form1::fitStatusFont(const CaptionMeasure& measure, UINT dpi) {
     const TextBoxPlace& place = *std::find_if(kTextBoxes.begin(), kTextBoxes.end(),
                                               [](const TextBoxPlace& box) { return box.field == Field::Status; });
     HWND box = textBoxes_[static_cast<std::size_t>(Field::Status)];
     if (!box || !place.font) return;
-    const UINT dpi = GetDpiForWindow(window_);
     setFont(box, fontFor(*place.font));
     RECT client{};
     GetClientRect(box, &client);
@@ -384,7 +396,7 @@ void Form1::layOut(UINT dpi) {
         moveTo(labels_[i], labelRect(kLabels[i], font, measure, dpi));
         setFont(labels_[i], font);
     }
-    fitStatusFont(measure);
+    fitStatusFont(measure, dpi);
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         moveTo(buttons_[i], pixels(kButtons[i].twips, dpi));
         setFont(buttons_[i], fontFor(kButtons[i].font));
