@@ -123,6 +123,10 @@ bool Form1::show(int showCommand) {
     if (!window_) return false;
     ShowWindow(window_, showCommand);
     markStartup("ShowWindow");
+    // The icons once the window is shown, before its first paint and before
+    // any message is answered: showing the window does not wait for them.
+    setIcons(GetDpiForWindow(window_));
+    markStartup("icons");
     UpdateWindow(window_);
     markStartup("first paint");
     // Before the first message is taken: nothing can hover or tick yet.
@@ -172,6 +176,7 @@ INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             layOut(HIWORD(wParam));
             redrawPictures(HIWORD(wParam));
+            setIcons(HIWORD(wParam));
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -285,9 +290,11 @@ void Form1::takePictures() {
     if (pictures_->dpi != windowDpi) pictures_ = decodeFirstPictures(module_, windowDpi);
     setPicture(banner_[0], pictures_->banner[0]);
     setPicture(decoration_, pictures_->decoration);
-    const int dpi = static_cast<int>(windowDpi);
+}
+
+void Form1::setIcons(UINT dpi) {
     for (const auto& [size, kind] : {std::pair{SM_CXICON, ICON_BIG}, std::pair{SM_CXSMICON, ICON_SMALL}}) {
-        const int side = GetSystemMetricsForDpi(size, static_cast<UINT>(dpi));
+        const int side = GetSystemMetricsForDpi(size, dpi);
         HANDLE icon = LoadImageW(module_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, side, side, LR_SHARED);
         SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
     }

@@ -62,6 +62,7 @@ private:
     bool createControls(UINT dpi);
     bool createHiddenControls(UINT dpi);
     void takePictures();
+    void setIcons(UINT dpi);
     HBITMAP bannerPicture(std::size_t element);
     void redrawPictures(UINT dpi);
     void makeFonts(UINT dpi);
