@@ -288,18 +288,18 @@ bool waitFor(int milliseconds, Condition condition) {
 }
 
 // WM_DPICHANGED as Windows sends it: the new DPI, and the window's place
-// with its client area scaled to it, kept where it is. Its RECT is written
+// with its client area as large as the layout's at that DPI, kept where
+// it is (the frame around it stays as Wine draws it). Its RECT is written
 // into the window's own process, where the message's pointer points.
 bool sendDpiChanged(HWND form, int dpi) {
     RECT frame{};
     RECT client{};
     GetWindowRect(form, &frame);
     GetClientRect(form, &client);
-    const int oldDpi = static_cast<int>(GetDpiForWindow(form));
     const int edges = (frame.right - frame.left) - client.right;
     const int caption = (frame.bottom - frame.top) - client.bottom;
-    const int width = edges + MulDiv(client.right, dpi, oldDpi);
-    const int height = caption + MulDiv(client.bottom, dpi, oldDpi);
+    const int width = edges + kestrune::twipsToPixels(kestrune::kClientWidthTwips, dpi);
+    const int height = caption + kestrune::twipsToPixels(kestrune::kClientHeightTwips, dpi);
     // Within the work area, as on the monitor it is moved to.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
