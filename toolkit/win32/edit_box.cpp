@@ -58,7 +58,7 @@ LRESULT CALLBACK editBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 HWND createEditBox(HWND parent, int id, const RECT& place, const EditBoxStyle& style, EditBoxEvents& events) {
-    DWORD windowStyle = WS_CHILD | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
+    DWORD windowStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
     if (style.readOnly) windowStyle |= ES_READONLY;
     HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", windowStyle, place.left, place.top,
                                place.right - place.left, place.bottom - place.top, parent,

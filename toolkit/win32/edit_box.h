@@ -29,8 +29,7 @@ struct EditBoxStyle {
 
 // A centred, bordered, focusable box. Escape reaches it as a character
 // (code 27) rather than as the dialog's Cancel. Made at `place`, in
-// `parent`'s client pixels, hidden: its font is best given before it is
-// shown.
+// `parent`'s client pixels.
 HWND createEditBox(HWND parent, int id, const RECT& place, const EditBoxStyle& style, EditBoxEvents& events);
 
 }  // namespace kestrune::win32

@@ -213,9 +213,8 @@ INT_PTR Form1::labelOrBoxColours(HDC dc, HWND control) const {
     return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
 }
 
-// Each control is made where it goes, hidden, given its font, and shown
-// once all are made: moving and refitting fifty of them afterwards costs
-// as much again, and a font given to a shown edit box costs Wine twice.
+// Each control is made where it goes, in its font: moving and refitting
+// fifty of them afterwards costs as much again.
 bool Form1::createControls(UINT dpi) {
     makeFonts(dpi);
     markStartup("fonts");
@@ -245,7 +244,7 @@ bool Form1::createControls(UINT dpi) {
         } else {
             const std::size_t index = static_cast<std::size_t>(control.id - kButtonIds);
             const bool isDefault = kButtons[index].name == "cmdCalc";
-            const DWORD style = WS_CHILD | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             buttons_[index] = createControl(L"BUTTON", kButtons[index].caption, style,
                                             pixels(kButtons[index].twips, dpi), window_, control.id);
             if (!buttons_[index]) return false;
@@ -256,7 +255,7 @@ bool Form1::createControls(UINT dpi) {
     const CaptionMeasure measure;
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
         // SS_NOTIFY: a label is a control under the pointer, not bare surface.
-        const DWORD style = WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
+        const DWORD style = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
         const HFONT font = labelFont(kLabels[i], measure, dpi);
         labels_[i] = createControl(L"STATIC", kLabels[i].caption, style, labelRect(kLabels[i], font, measure, dpi),
                                    window_, kLabelIds + static_cast<int>(i));
@@ -266,11 +265,6 @@ bool Form1::createControls(UINT dpi) {
     markStartup("labels");
     fitStatusFont(measure, dpi);
     markStartup("status fitted");
-    for (const auto& made : {std::span<const HWND>(textBoxes_), std::span<const HWND>(buttons_),
-                             std::span<const HWND>(labels_)}) {
-        for (HWND control : made) ShowWindow(control, SW_SHOWNA);
-    }
-    markStartup("shown");
     banner_[0] = createPictureBox(window_, kBannerIds, pixels(kBannerRects[0], dpi), true, this);
     decoration_ = createPictureBox(window_, kDecorationId, pixels(kDecorationRect, dpi), true, nullptr);
     markStartup("picture boxes");
