@@ -111,6 +111,8 @@ public:
         (void)withinDays;
     }
 
+    // Dates given as times have no text to misread: never called here.
+    void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
 
 private:
