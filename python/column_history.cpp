@@ -111,8 +111,8 @@ public:
         (void)withinDays;
     }
 
-    // Dates given as times have no text to misread: never called here.
-    void historyRefused(const Refusal&) override {}
+    void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
+
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
 
 private:
