@@ -10,7 +10,9 @@ The convention, for whoever writes a page:
   them. A command line ending in "\\" goes on on the next line. A block with
   no "$ " line (the set-up commands, Windows prompts) is not run.
 - The commands of one block run in one shell, in order, so a later one sees
-  the files, the folder and the status an earlier one left.
+  the folder and the status an earlier one left; the blocks of a page run in
+  order in one scratch folder, so a later block sees the files an earlier
+  one wrote.
 - Every command must succeed (status 0), except one meant to fail: it is
   followed in its block by "$ echo $?", whose output shows its status.
 - The README's line `export PATH="$PWD/build/release/DIR:$PATH"` says where
@@ -108,21 +110,17 @@ def scratch_folder(root):
     return scratch
 
 
-def run_block(block, folders, root):
+def run_block(block, folders, scratch):
     """Runs the block's commands in one shell; returns (output, status) of each."""
     script = ["exec 2>&1 </dev/null",
               '__kestrune_doc_mark() { printf "\\036KESTRUNE-DOC %s %s\\036" "$1" "$2"; return "$2"; }']
     for n, example in enumerate(block):
         script += [example.command, f"__kestrune_doc_mark {n} $?"]
-    scratch = scratch_folder(root)
     environment = dict(os.environ, LC_ALL="C.UTF-8", TZ="UTC",
                        PATH=os.pathsep.join(folders + [os.environ.get("PATH", "/usr/bin:/bin")]))
     environment.pop("LANG", None)
-    try:
-        done = subprocess.run(["bash", "-c", "\n".join(script)], cwd=scratch, env=environment,
-                              stdout=subprocess.PIPE, timeout=120)
-    finally:
-        shutil.rmtree(scratch)
+    done = subprocess.run(["bash", "-c", "\n".join(script)], cwd=scratch, env=environment,
+                          stdout=subprocess.PIPE, timeout=120)
     text = done.stdout.decode("utf-8", errors="backslashreplace")
     results, start = [], 0
     for mark in MARK.finditer(text):
@@ -154,8 +152,10 @@ def main():
         blocks, errors = examples_of(name, lines)
         failures += errors
         replacements = []
-        for block in blocks:
-            results = run_block(block, folders, root)
+        scratch = scratch_folder(root)
+        results_of = [run_block(block, folders, scratch) for block in blocks]
+        shutil.rmtree(scratch)
+        for block, results in zip(blocks, results_of):
             for n, (example, (output, status)) in enumerate(zip(block, results)):
                 count += 1
                 where = f"{name}:{example.line}: $ {example.command}"
@@ -173,7 +173,7 @@ def main():
                                     f"{indent(expected_text(example))}")
         if update and replacements:
             for (first, end), output in sorted(replacements, reverse=True):
-                lines[first:end] = output.split("\n")[:-1] if output.endswith("\n") else output.split("\n")
+                lines[first:end] = output.split("\n")[:-1] if output.endswith("\n") or not output else output.split("\n")
             with open(page, "w", encoding="utf-8") as f:
                 f.write("\n".join(lines))
     for failure in failures:
