@@ -15,6 +15,8 @@ The convention, for whoever writes a page:
   one wrote.
 - Every command must succeed (status 0), except one meant to fail: it is
   followed in its block by "$ echo $?", whose output shows its status.
+- A link to a file of the repository, or to a heading (`page.md#heading`),
+  must lead somewhere: the test checks the file and the heading exist.
 - The README's line `export PATH="$PWD/build/release/DIR:$PATH"` says where
   the programs are; the test puts the same folders of the build it is given
   on the PATH, so that line is checked too.
@@ -89,6 +91,37 @@ def examples_of(page, lines):
     return blocks, errors
 
 
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+
+
+def slug(heading):
+    """The anchor GitHub gives a heading."""
+    return re.sub(r"[^\w\- ]", "", heading.strip().lower()).replace(" ", "-")
+
+
+def headings(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    text = re.sub(r"^```.*?^```", "", text, flags=re.S | re.M)
+    return {slug(h) for h in re.findall(r"^#+ (.*)$", text, re.M)}
+
+
+def broken_links(page, name, lines):
+    """Links to files or headings that are not there."""
+    failures = []
+    for number, line in enumerate(lines, 1):
+        for target in LINK.findall(line):
+            if re.match(r"[a-z]+:", target):
+                continue  # a web address: not checked here
+            path, _, anchor = target.partition("#")
+            file = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+            if not os.path.exists(file):
+                failures.append(f"{name}:{number}: the link {target} leads to no file")
+            elif anchor and file.endswith(".md") and anchor not in headings(file):
+                failures.append(f"{name}:{number}: the link {target} leads to no heading")
+    return failures
+
+
 def program_path(root, build):
     """The folders the README's PATH line names, in this build."""
     with open(os.path.join(root, "README.md"), encoding="utf-8") as readme:
@@ -150,7 +183,7 @@ def main():
         with open(page, encoding="utf-8") as f:
             lines = f.read().split("\n")
         blocks, errors = examples_of(name, lines)
-        failures += errors
+        failures += errors + broken_links(page, name, lines)
         replacements = []
         scratch = scratch_folder(root)
         results_of = [run_block(block, folders, scratch) for block in blocks]

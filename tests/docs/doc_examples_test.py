@@ -3,7 +3,8 @@
 example whose output changed, one that fails without saying so and one
 whose output is cut short each fail the run, naming the page and line;
 examples that hold, a failure shown by "$ echo $?" and a block whose
-commands build on each other pass.
+commands build on each other pass; a link to a missing file or heading
+fails.
 
 Usage: doc_examples_test.py SOURCE_ROOT BUILD_DIR
 """
@@ -14,11 +15,11 @@ import sys
 import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
-root, build = sys.argv[1:3]
+root, build = (os.path.abspath(a) for a in sys.argv[1:3])
 with open(os.path.join(root, "README.md"), encoding="utf-8") as readme:
     path_line = re.search(r'export PATH="[^"]*"', readme.read()).group(0)
 
-PASSING = """# Holds
+PASSING = """# Holds: a heading --csv
 ```sh
 $ kestrune-levels 1.2345 1.2000 1.2172 | head -2
 P\t1.2172
@@ -30,7 +31,8 @@ $ echo $?
 64
 ```
 
-A block's commands share one shell:
+A block's commands share one shell ([as said](#holds-a-heading---csv),
+[the examples](examples/README.md)):
 
 ```
 $ mkdir work && cd work && printf 'a\\nb\\n' > written.txt
@@ -53,9 +55,14 @@ FAILING = {
     "output cut short": ("```\n$ kestrune-levels 1.2345 1.2000 1.2172 | head -2\nP\t1.2172\n```\n",
                          r"short\.md:2: .*\n  printed:"),
     "output before a command": ("```\nP\t1.2172\n$ true\n```\n", r"before\.md:2: output before any command"),
+    "a link to no file": ("# Links\n\nSee [the reference](nowhere.md).\n\n```\n$ true\n```\n",
+                          r"links\.md:3: the link nowhere\.md leads to no file"),
+    "a link to no heading": ("# Links\n\n## A heading: --csv\n\n[here](#a-heading---csv), [there](#no-such-heading)\n"
+                             "\n```\n$ true\n```\n", r"anchors\.md:5: the link #no-such-heading leads to no heading"),
 }
 NAMES = {"changed output": "changed.md", "failure not announced": "failure.md",
-         "output cut short": "short.md", "output before a command": "before.md"}
+         "output cut short": "short.md", "output before a command": "before.md",
+         "a link to no file": "links.md", "a link to no heading": "anchors.md"}
 
 failures = []
 
