@@ -50,8 +50,10 @@ options = {
     "--help, Options": set(re.findall(r"^  (--[a-z-]*)", section(helptext, r"^Options:$", r"^\S"), re.M)),
 }
 statuses = {
+    # A status of its own, "2 (also)" included; not a family such as "128 + N".
     "docs/kestrune-levels.md, Exit status": {int(re.match(r"\d+", cell).group(0))
-                                            for cell in table_first_column(section(reference, r"^## Exit status$", r"^## "))},
+                                            for cell in table_first_column(section(reference, r"^## Exit status$", r"^## "))
+                                            if re.fullmatch(r"\d+( \(also\))?", cell)},
     "kestrune-levels(1), EXIT STATUS": {int(n) for n in re.findall(
         r"^\.TP\n\.B (\d+)$", section(manual_plain, r"^\.SH EXIT STATUS$", r"^\.SH "), re.M)},
     "--help, Exit status": {int(n) for n in re.findall(
