@@ -17,6 +17,8 @@ The convention, for whoever writes a page:
   followed in its block by "$ echo $?", whose output shows its status.
 - A link to a file of the repository, or to a heading (`page.md#heading`),
   must lead somewhere: the test checks the file and the heading exist.
+- The README stays short (README_LINES at most): what Kestrune is, the two
+  commands, a few examples and the links; the rest belongs in docs/.
 - The README's line `export PATH="$PWD/build/release/DIR:$PATH"` says where
   the programs are; the test puts the same folders of the build it is given
   on the PATH, so that line is checked too.
@@ -41,6 +43,7 @@ import tempfile
 MARK = re.compile(r"\x1eKESTRUNE-DOC (\d+) (\d+)\x1e")
 PATH_LINE = re.compile(r'export PATH="((?:\$PWD/build/release/[^:"]+:)+)\$PATH"')
 FENCE = re.compile(r"^(\s*)(`{3,})")
+README_LINES = 170
 
 
 class Example:
@@ -184,6 +187,8 @@ def main():
             lines = f.read().split("\n")
         blocks, errors = examples_of(name, lines)
         failures += errors + broken_links(page, name, lines)
+        if name == "README.md" and len(lines) > README_LINES:
+            failures.append(f"README.md: {len(lines)} lines, more than {README_LINES}: move the details into docs/")
         replacements = []
         scratch = scratch_folder(root)
         results_of = [run_block(block, folders, scratch) for block in blocks]
