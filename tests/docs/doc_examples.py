@@ -24,8 +24,8 @@ The convention, for whoever writes a page:
   on the PATH, so that line is checked too.
 
 The shell runs in a scratch folder holding links to the repository's
-top-level entries (examples/, docs/, ...), so that what an example writes
-does not land in the tree; with LC_ALL=C.UTF-8, TZ=UTC and no standard input.
+top-level entries (examples/, docs/, ...), and build/release a link to the
+build tested, so that what an example writes does not land in the tree; with LC_ALL=C.UTF-8, TZ=UTC and no standard input.
 
 Usage: doc_examples.py [--update] SOURCE_ROOT BUILD_DIR [PAGE...]
   PAGE...   pages to run (default: README.md and docs/*.md)
@@ -138,11 +138,14 @@ def program_path(root, build):
     return folders
 
 
-def scratch_folder(root):
+def scratch_folder(root, build):
     scratch = tempfile.mkdtemp(prefix="kestrune-docs-")
     for entry in os.listdir(root):
         if entry not in ("build", ".git"):
             os.symlink(os.path.join(root, entry), os.path.join(scratch, entry))
+    # build/release, where the README says the programs are: the build tested.
+    os.makedirs(os.path.join(scratch, "build"))
+    os.symlink(build, os.path.join(scratch, "build", "release"))
     return scratch
 
 
@@ -190,7 +193,7 @@ def main():
         if name == "README.md" and len(lines) > README_LINES:
             failures.append(f"README.md: {len(lines)} lines, more than {README_LINES}: move the details into docs/")
         replacements = []
-        scratch = scratch_folder(root)
+        scratch = scratch_folder(root, build)
         results_of = [run_block(block, folders, scratch) for block in blocks]
         shutil.rmtree(scratch)
         for block, results in zip(blocks, results_of):

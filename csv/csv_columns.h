@@ -1,0 +1,109 @@
+// Which field of a record holds which value: from the header's names, or
+// the trading terminal's export layout date,time,open,high,low,close,volume
+// when the first record is a row.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "calc/prices.h"
+
+namespace kestrune {
+
+
+struct Columns {
+    int date = -1;
+    int time = -1;
+    std::array<int, kPriceCount> prices{-1, -1, -1, -1};
+    int count = 0;  // fields a row needs
+};
+
+// The terminal's export layout.
+Columns terminalColumns();
+
+// What a field of a line without a header holds, as the history reads
+// it: a date alone, a time of day, a date with its time in one field (or
+// unix time), a price (digits with one point at most), a whole number.
+enum class FieldKind : std::uint8_t { Empty, Text, Date, Time, DateTime, Price, Whole };
+
+// How the history tells dates and times from other text.
+struct DateTimeKinds {
+    bool (*isDate)(std::string_view);  // a date alone
+    bool (*isTime)(std::string_view);  // a time of day
+    bool (*isDateTime)(std::string_view);  // a date with or without its time, or unix time
+};
+
+// A layout of rows without a header: its columns' names (as --every-bar
+// writes them) and the kind of each field.
+struct Layout {
+    std::string_view words;  // its fields, as a report names them (empty: named with the one before)
+    std::string_view names;
+    std::string_view sample;  // one line of it
+    std::span<const FieldKind> kinds;
+    Columns columns;
+};
+// The layouts a line without a header is read in, when it matches one
+// field for field: how many fields, and each field's kind.
+std::span<const Layout> headerlessLayouts();
+
+// What the first record of a file is: a header, when one of its fields
+// names a column (date, time, open, high, low or close) however odd the
+// others; else a row, when it matches a layout without a header field for
+// field; else neither: then `held` tells the kind of each of its fields
+// (empty where its quotes are wrong).
+struct FirstRecord {
+    enum class Kind { Header, Row, Neither } kind;
+    Columns columns;
+    const Layout* layout = nullptr;  // of a row
+    std::vector<FieldKind> held;
+};
+FirstRecord readFirstRecord(std::string_view record, char delimiter, const DateTimeKinds& kinds);
+
+// Where the texts of a row go, by what they hold.
+struct FieldTargets {
+    std::string_view* date;
+    std::string_view* time;
+    std::array<std::string_view*, kPriceCount> prices;
+};
+
+// Where the fields a row needs go, in field order; the rest are passed by.
+class FieldSlots {
+public:
+    FieldSlots() = default;
+    FieldSlots(const Columns& columns, const FieldTargets& targets);
+
+    // Takes the field at `index` if it is wanted; false once every wanted
+    // field is taken. Fields come in order, from the start of each row.
+    bool take(int index, std::string_view field) { return take(next_, index, field); }
+    void startRow() { next_ = 0; }
+    // The same with the caller's count of fields taken (from 0 at each
+    // row), which can stay in a register.
+    bool take(std::uint32_t& taken, int index, std::string_view field) const {
+        if (index == slots_[taken].first) {
+            *slots_[taken].second = field;
+            ++taken;
+        }
+        return taken < size_;
+    }
+    // Whether the fields wanted are a row's first ones, in order, as in the
+    // terminal's layout: then the field at `index` is always taken.
+    bool leading() const { return leading_; }
+    bool takeLeading(int index, std::string_view field) const {
+        *slots_[static_cast<std::size_t>(index)].second = field;
+        return static_cast<std::uint32_t>(index) + 1 < size_;
+    }
+
+private:
+    std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};
+    std::uint32_t size_ = 0;
+    std::uint32_t next_ = 0;
+    bool leading_ = false;
+};
+
+}  // namespace kestrune
