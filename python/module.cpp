@@ -82,6 +82,7 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
         result = reckonColumns(options, columns);
     }
     LevelSets& sets = result.sets;
+    if (!result.refused.empty()) throw py::value_error(result.refused);
     const auto setCount = static_cast<py::ssize_t>(sets.size());
     const auto levelCount = static_cast<py::ssize_t>(sets.levelCount);
     py::dict out;
