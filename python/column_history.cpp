@@ -105,13 +105,13 @@ public:
         result_.noRows.push_back({.row = static_cast<std::int64_t>(line - 1), .words = std::string(noRowWords(why))});
     }
 
-    void historyRefused(const Refusal& why) override { result_.refused = historyRefusedWords(why); }
-
     void everyBarRefused(Direction days, Direction withinDays) override {
         result_.everyBarRefused = true;
         result_.newestFirst = days == Direction::NewestFirst;
         (void)withinDays;
     }
+
+    void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
 
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
 

@@ -52,7 +52,7 @@ struct ColumnResult {
     std::vector<RowNote> noRows;  // good rows that gave none (Woodie)
     std::string lastPeriodIncomplete;  // its label, where it is not complete
     bool everyBarRefused = false;
-    std::string refused;  // why the history was refused whole, where it was
+    std::string historyRefused;  // why the history was refused whole, in words
     bool newestFirst = false;  // with everyBarRefused: the days, else within a day
 };
 

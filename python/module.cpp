@@ -82,7 +82,6 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
         result = reckonColumns(options, columns);
     }
     LevelSets& sets = result.sets;
-    if (!result.refused.empty()) throw py::value_error(result.refused);
     const auto setCount = static_cast<py::ssize_t>(sets.size());
     const auto levelCount = static_cast<py::ssize_t>(sets.levelCount);
     py::dict out;
@@ -101,6 +100,7 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
     out["no_rows"] = py::cast(noRows);
     out["last_period_incomplete"] = py::cast(result.lastPeriodIncomplete);
     out["every_bar_refused"] = result.everyBarRefused;
+    out["history_refused"] = result.historyRefused;
     out["newest_first"] = result.newestFirst;
     return out;
 }
