@@ -55,7 +55,7 @@ def manual_entries():
 def readme_entries():
     with open(readme) as f:
         text = f.read()
-    table = text.split("\n### Options\n", 1)[1].split("\n#", 1)[0]
+    table = re.split(r"\n#{2,3} Options\n", text, maxsplit=1)[1].split("\n#", 1)[0]
     entries = {}
     for line in table.splitlines():
         match = re.match(r"\| `(--[a-z-]*)[^`]*` \|", line)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a clean copy of the sources both ways: as
-# the README says (CMake and CPack) and as Debian does (dpkg-buildpackage,
+# docs/building.md says (CMake and CPack) and as Debian does (dpkg-buildpackage,
 # without the tests, which the test command has just run). With
 # KESTRUNE_CHECK_REPRODUCIBLE=1 each is built a second time in another folder
 # and must come out bit for bit the same.
