@@ -1,0 +1,65 @@
+#include "zones/zone_clock.h"
+
+#include <algorithm>
+
+namespace kestrune {
+namespace {
+
+// moment + offset, the open ends staying open.
+std::int64_t shifted(std::int64_t moment, std::int64_t offset) {
+    if (moment == kNoBegin || moment == kNoEnd) return moment;
+    return moment + offset;
+}
+
+}  // namespace
+
+Placement LocalToUtc::placeOther(std::int64_t local) {
+    const LocalPlace place = zone_.placeOf(local);
+    switch (place.kind) {
+        case LocalPlace::Kind::Skipped:
+            return {Placement::Kind::Skipped, 0};
+        case LocalPlace::Kind::Repeated:
+            return placeRepeated(local, place.earlier, place.later);
+        case LocalPlace::Kind::Once:
+            break;
+    }
+    learnSpanOf(place.earlier);
+    return remember(local, place.earlier);
+}
+
+Placement LocalToUtc::placeRepeated(std::int64_t local, std::int64_t earlier, std::int64_t later) {
+    if (!havePrevious_) return {Placement::Kind::Unresolved, 0};
+    // The clocks went back at `change`: the first pass ran up to it, the
+    // second from it, each as long as the step back.
+    const std::int64_t change = zone_.spanAt(later).begin, step = later - earlier;
+    const bool inFirstPass = previousUtc_ >= change - step && previousUtc_ < change;
+    const bool inSecondPass = previousUtc_ >= change && previousUtc_ < change + step;
+    if (order_ == RowOrder::OldestFirst) {
+        if (previousUtc_ < change - step) return local > previousLocal_ ? remember(local, earlier) : unresolved();
+        if (inFirstPass) return remember(local, local > previousLocal_ ? earlier : later);
+        return inSecondPass && local >= previousLocal_ ? remember(local, later) : unresolved();
+    }
+    if (previousUtc_ >= change + step) return local < previousLocal_ ? remember(local, later) : unresolved();
+    if (inSecondPass) return remember(local, local < previousLocal_ ? later : earlier);
+    return inFirstPass && local <= previousLocal_ ? remember(local, earlier) : unresolved();
+}
+
+void LocalToUtc::learnSpanOf(std::int64_t utc) {
+    const OffsetSpan span = zone_.spanAt(utc);
+    // The local times of the span, less those that a span before or after
+    // shows too; only spans within twice the largest offset can.
+    std::int64_t first = shifted(span.begin, span.offset), last = shifted(span.end, span.offset);
+    for (OffsetSpan before = span; before.begin != kNoBegin;) {
+        before = zone_.spanAt(before.begin - 1);
+        first = std::max(first, shifted(before.end, before.offset));
+        if (before.end <= shifted(span.begin, -2 * kMaxZoneOffset)) break;
+    }
+    for (OffsetSpan after = span; after.end != kNoEnd;) {
+        after = zone_.spanAt(after.end);
+        last = std::min(last, shifted(after.begin, after.offset));
+        if (after.begin >= shifted(span.end, 2 * kMaxZoneOffset)) break;
+    }
+    once_ = first < last ? OffsetSpan{first, last, span.offset} : OffsetSpan{0, 0, 0};
+}
+
+}  // namespace kestrune
