@@ -3,6 +3,7 @@
 # ones, which count leap seconds, and localtime and posixrules, which are
 # the machine's own. Files alike (the links between names) are held once.
 #   cmake -DZONEINFO=/usr/share/zoneinfo -DOUTPUT=built_in_zones.cpp -P built_in_zones.cmake
+cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE "${ZONEINFO}" "${ZONEINFO}/*")
 list(SORT names)
 set(release "")
@@ -21,8 +22,8 @@ foreach(name IN LISTS names)
   if(name MATCHES "^(right|posix)/" OR name STREQUAL "localtime" OR name STREQUAL "posixrules")
     continue()
   endif()
-  file(READ "${ZONEINFO}/${name}" magic LIMIT 4)
-  if(NOT magic STREQUAL "TZif")
+  file(READ "${ZONEINFO}/${name}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "545a6966")
     continue()
   endif()
   file(READ "${ZONEINFO}/${name}" hex HEX)
