@@ -163,39 +163,45 @@ PosixRule::Changes PosixRule::changesIn(int year) const {
     return {start_.localMomentIn(year) - standardOffset_, end_.localMomentIn(year) - daylightOffset_};
 }
 
-bool PosixRule::inDaylightSaving(std::int64_t utc) const {
-    const Changes changes = changesIn(yearOf(utc + standardOffset_));
-    if (changes.start < changes.end) return utc >= changes.start && utc < changes.end;
-    // South of the equator: daylight saving runs over the new year.
-    return !(utc >= changes.end && utc < changes.start);
-}
-
 OffsetSpan PosixRule::spanAt(std::int64_t utc) const {
     if (!hasDaylightSaving_) return {kNoBegin, kNoEnd, standardOffset_};
-    // Every change near `utc` is one of these years' starts and ends; the
-    // span runs between the last change at or before it and the next after.
-    const int year = yearOf(utc + standardOffset_);
-    std::array<std::int64_t, 10> moments{};
-    for (int i = 0; i < 5; ++i) {
-        const Changes changes = changesIn(std::clamp(year - 2 + i, 1, 9999));
-        moments[2 * i] = changes.start;
-        moments[2 * i + 1] = changes.end;
-    }
-    std::sort(moments.begin(), moments.end());
-    const bool daylight = inDaylightSaving(utc);
-    const auto changesThere = [this](std::int64_t moment) {
-        return inDaylightSaving(moment - 1) != inDaylightSaving(moment);
-    };
-    OffsetSpan span{moments.front(), moments.back(), daylight ? daylightOffset_ : standardOffset_};
-    for (const std::int64_t moment : moments) {
-        if (moment <= utc && changesThere(moment)) span.begin = moment;
-        if (moment > utc && changesThere(moment)) {
-            span.end = moment;
-            break;
+    // The changes of the years about `utc`, in time order as zic would
+    // list them, an end before a start at the same moment (so a rule of
+    // daylight saving all year keeps it). Each change sets the offset
+    // until the next.
+    struct Change {
+        std::int64_t moment;
+        bool toDaylight;
+        bool operator<(const Change& other) const {
+            return moment != other.moment ? moment < other.moment : toDaylight < other.toDaylight;
         }
+    };
+    const int year = yearOf(utc + standardOffset_);
+    std::array<Change, 10> changes{};
+    for (int i = 0; i < 5; ++i) {
+        const Changes ofYear = changesIn(std::clamp(year - 2 + i, 1, 9999));
+        changes[2 * i] = {ofYear.start, true};
+        changes[2 * i + 1] = {ofYear.end, false};
     }
-    if (utc < span.begin || utc >= span.end) return {utc, utc + 1, span.offset};
-    return span;
+    std::sort(changes.begin(), changes.end());
+    const auto offsetOf = [this](bool daylight) { return daylight ? daylightOffset_ : standardOffset_; };
+    // Before the first of them (only before the year 1), the offset of the
+    // first change's other side.
+    if (utc < changes.front().moment)
+        return {kNoBegin, changes.front().moment, offsetOf(!changes.front().toDaylight)};
+    std::size_t last = 0;  // the last change at or before utc
+    while (last + 1 < changes.size() && changes[last + 1].moment <= utc) ++last;
+    const bool daylight = changes[last].toDaylight;
+    std::size_t first = last;
+    while (first > 0 && changes[first - 1].toDaylight == daylight) --first;
+    std::size_t next = last + 1;
+    while (next < changes.size() && changes[next].toDaylight == daylight) ++next;
+    // Where these years hold no other change, the offset is known to last
+    // only as far as they reach (after the year 9999, for ever).
+    const std::int64_t end = next < changes.size() ? changes[next].moment
+                             : year + 2 > 9999  ? kNoEnd
+                                                : changes.back().moment + 1;
+    return {changes[first].moment, end, offsetOf(daylight)};
 }
 
 }  // namespace kestrune

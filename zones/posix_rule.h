@@ -41,7 +41,6 @@ private:
         std::int64_t start, end;  // UTC: into daylight-saving time and out of it
     };
     Changes changesIn(int year) const;
-    bool inDaylightSaving(std::int64_t utc) const;
 
     std::int32_t standardOffset_ = 0;  // east of Greenwich positive
     std::int32_t daylightOffset_ = 0;

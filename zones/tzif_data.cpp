@@ -21,9 +21,10 @@ public:
         return value;
     }
     std::int64_t signedOf(std::size_t width) {
-        const std::uint64_t value = unsignedOf(width);
-        const std::uint64_t sign = std::uint64_t{1} << (8 * width - 1);
-        return static_cast<std::int64_t>(value ^ sign) - static_cast<std::int64_t>(sign);
+        std::uint64_t value = unsignedOf(width);
+        // The sign bit copied up, then as C++20 converts: modulo 2^64.
+        if (width < 8 && (value >> (8 * width - 1)) != 0) value |= ~std::uint64_t{0} << (8 * width);
+        return static_cast<std::int64_t>(value);
     }
     std::string_view take(std::size_t count) {
         const std::string_view part = bytes_.substr(at_, count);
@@ -48,6 +49,9 @@ struct Header {
 };
 
 constexpr std::size_t kHeaderSize = 44;
+// Changes further off than zic's "big bang", -2^59, are none that a clock
+// made; refusing them leaves room for offsets added to any change.
+constexpr std::int64_t kFarthestChange = std::int64_t{1} << 59;
 
 std::optional<Header> readHeader(Bytes& bytes) {
     if (!bytes.has(kHeaderSize) || bytes.take(4) != "TZif") return std::nullopt;
@@ -81,6 +85,7 @@ TzifReading readData(const Header& header, std::size_t timeWidth, Bytes& bytes) 
     data.changes.reserve(header.timeCount);
     for (std::uint64_t i = 0; i < header.timeCount; ++i) {
         const std::int64_t moment = bytes.signedOf(timeWidth);
+        if (moment < -kFarthestChange || moment > kFarthestChange) return damaged();
         if (!data.changes.empty() && moment <= data.changes.back()) return damaged();
         data.changes.push_back(moment);
     }

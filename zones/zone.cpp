@@ -65,17 +65,8 @@ ZoneLookup Zone::find(std::string_view text, const ZoneDatabase& database) {
     if (text == "UTC") return {Zone(name, 0, nullptr)};
     if (const std::optional<std::int32_t> offset = readFixedOffset(text)) return {Zone(name, *offset, nullptr)};
     if (const std::optional<std::string> file = database.zoneFile(text)) {
-        TzifReading reading = readTzif(*file);
-        if (reading.data) {
-            std::optional<PosixRule> footer;
-            if (!reading.data->footer.empty()) {
-                footer = PosixRule::read(reading.data->footer);
-                if (!footer) return {std::nullopt, ZoneProblem::Damaged};
-            }
-            return {Zone(name, 0, std::make_shared<const ZoneRules>(std::move(*reading.data), footer))};
-        }
-        if (reading.problem == TzifProblem::Damaged) return {std::nullopt, ZoneProblem::Damaged};
-        if (reading.problem == TzifProblem::LeapSeconds) return {std::nullopt, ZoneProblem::LeapSeconds};
+        ZoneLookup found = ofZoneFile(name, *file);
+        if (found.zone || found.problem != ZoneProblem::Unknown) return found;
     }
     if (const std::optional<PosixRule> rule = PosixRule::read(text)) {
         const OffsetSpan always = rule->spanAt(0);
@@ -83,6 +74,26 @@ ZoneLookup Zone::find(std::string_view text, const ZoneDatabase& database) {
         return {Zone(name, 0, std::make_shared<const ZoneRules>(*rule))};
     }
     return {};
+}
+
+ZoneLookup Zone::ofZoneFile(std::string name, std::string_view bytes) {
+    TzifReading reading = readTzif(bytes);
+    if (!reading.data) {
+        switch (reading.problem) {
+            case TzifProblem::NotTzif:
+                return {std::nullopt, ZoneProblem::Unknown};
+            case TzifProblem::Damaged:
+                return {std::nullopt, ZoneProblem::Damaged};
+            case TzifProblem::LeapSeconds:
+                return {std::nullopt, ZoneProblem::LeapSeconds};
+        }
+    }
+    std::optional<PosixRule> footer;
+    if (!reading.data->footer.empty()) {
+        footer = PosixRule::read(reading.data->footer);
+        if (!footer) return {std::nullopt, ZoneProblem::Damaged};
+    }
+    return {Zone(std::move(name), 0, std::make_shared<const ZoneRules>(std::move(*reading.data), footer))};
 }
 
 OffsetSpan Zone::spanAt(std::int64_t utc) const {

@@ -39,6 +39,9 @@ public:
     // zone file's name, a POSIX rule.
     static ZoneLookup find(std::string_view text, const ZoneDatabase& database = ZoneDatabase::standard());
 
+    // The zone of a zone file's bytes, to be known by `name`.
+    static ZoneLookup ofZoneFile(std::string name, std::string_view bytes);
+
     // The text the zone was found by.
     const std::string& name() const { return name_; }
     // One offset for all time.

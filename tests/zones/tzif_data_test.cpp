@@ -108,6 +108,8 @@ TEST(Tzif, tellsWhatIsWrongWithAFile) {
         {"no such type", with([](TzifParts& p) { p.typeOfChange = {2, 0}; }), TzifProblem::Damaged},
         {"no types", with([](TzifParts& p) { p.offsets.clear(), p.changes.clear(), p.typeOfChange.clear(); }),
          TzifProblem::Damaged},
+        {"a change beyond 2^59 seconds", with([](TzifParts& p) { p.changes[1] = (std::int64_t{1} << 59) + 1; }),
+         TzifProblem::Damaged},
         {"an offset of a day and more", with([](TzifParts& p) { p.offsets[1] = 26 * 3600 + 1; }), TzifProblem::Damaged},
         {"leap seconds", with([](TzifParts& p) { p.leapCount = 1; }), TzifProblem::LeapSeconds},
         {"no newline before the footer", good.substr(0, good.size() - 9) + "x<+01>-1\n", TzifProblem::Damaged},
