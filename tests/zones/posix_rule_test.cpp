@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "moments.h"
+#include "zone_test_support.h"
 
 namespace kestrune {
 namespace {

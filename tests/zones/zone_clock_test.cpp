@@ -4,19 +4,14 @@
 
 #include <vector>
 
-#include "moments.h"
+#include "zone_test_support.h"
 
 namespace kestrune {
 namespace {
 
 using test::at;
 using test::hours;
-
-Zone zoneNamed(std::string_view name) {
-    ZoneLookup found = Zone::find(name);
-    EXPECT_TRUE(found.zone) << name;
-    return found.zone ? *found.zone : Zone();
-}
+using test::zoneNamed;
 
 // Every minute of a year, to the zone's clock and back, row by row as a
 // file has them in either order, each against the zone's own answer: the

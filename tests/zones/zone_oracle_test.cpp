@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "moments.h"
+#include "zone_test_support.h"
 #include "zones/zone.h"
 
 namespace kestrune {

@@ -6,19 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "moments.h"
+#include "zone_test_support.h"
 
 namespace kestrune {
 namespace {
 
 using test::at;
 using test::hours;
-
-Zone zoneNamed(std::string_view name) {
-    ZoneLookup found = Zone::find(name);
-    EXPECT_TRUE(found.zone) << name;
-    return found.zone ? *found.zone : Zone();
-}
+using test::zoneNamed;
 
 // The 2024 changes: the offset up to the change and from it on.
 struct Change {

@@ -1,8 +1,14 @@
-// Moments written as civil dates and times, for the zone tests.
+// For the zone tests: moments written as civil dates and times, and zones
+// by name.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
+
+#include "zones/zone.h"
 
 namespace kestrune::test {
 
@@ -13,5 +19,13 @@ inline std::int64_t at(int year, unsigned month, unsigned day, int hours = 0, in
 }
 
 constexpr std::int32_t hours(int count) { return count * 3600; }
+
+// The zone a text names, as the standard database has it (UTC, and a
+// failure, where none).
+inline Zone zoneNamed(std::string_view name) {
+    ZoneLookup found = Zone::find(name);
+    EXPECT_TRUE(found.zone) << name;
+    return found.zone ? *found.zone : Zone();
+}
 
 }  // namespace kestrune::test
