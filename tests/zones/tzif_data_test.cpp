@@ -46,7 +46,7 @@ private:
             word(file, 0, 1);
         }
         file += std::string("UTC", 4);
-        for (std::uint32_t i = 0; i < leapCount; ++i) word(file, 0, timeWidth + 4);
+        file += std::string(leapCount * static_cast<std::uint32_t>(timeWidth + 4), '\0');
     }
 };
 
