@@ -13,6 +13,7 @@
 
 #include "zone_test_support.h"
 #include "zones/zone.h"
+#include "zones/zone_clock.h"
 
 namespace kestrune {
 namespace {
@@ -69,6 +70,45 @@ TEST(ZoneOracle, everyZoneFileAgreesWithHinnantsTzOverEveryChange) {
         }
     }
     EXPECT_GT(changes, 10000u);
+}
+
+// Every change of every zone file from 1970 to 2037, rows every five
+// minutes from two hours before to two hours after, and one a week before
+// the first and after the last (so that either order starts outside a
+// repeated hour): their local times placed row by row, oldest first and
+// newest first, come back to the moments they were shown at.
+TEST(EveryZoneFile, rowsAcrossEachChangeComeBackToTheirMoments) {
+    std::size_t rows = 0;
+    for (const std::string& name : zoneNames()) {
+        const ZoneLookup found = Zone::find(name);
+        ASSERT_TRUE(found.zone) << name;
+        const Zone& zone = *found.zone;
+        std::vector<std::int64_t> moments;
+        for (std::int64_t change = zone.spanAt(at(1970, 1, 1)).end; change < at(2037, 1, 1);
+             change = zone.spanAt(change).end) {
+            const std::int64_t from = moments.empty() ? change - 7200 : std::max(moments.back() + 300, change - 7200);
+            for (std::int64_t moment = from; moment < change + 7200; moment += 300) moments.push_back(moment);
+        }
+        if (moments.empty()) continue;
+        moments.insert(moments.begin(), moments.front() - 7 * 86400);
+        moments.push_back(moments.back() + 7 * 86400);
+        std::vector<std::int64_t> locals;
+        for (const std::int64_t moment : moments) locals.push_back(zone.localOf(moment));
+        LocalToUtc oldestFirst(zone, RowOrder::OldestFirst);
+        for (std::size_t i = 0; i < moments.size(); ++i) {
+            const Placement placed = oldestFirst.place(locals[i]);
+            ASSERT_EQ(placed.kind, Placement::Kind::Placed) << name << " at " << moments[i];
+            ASSERT_EQ(placed.utc, moments[i]) << name;
+        }
+        LocalToUtc newestFirst(zone, RowOrder::NewestFirst);
+        for (std::size_t i = moments.size(); i-- > 0;) {
+            const Placement placed = newestFirst.place(locals[i]);
+            ASSERT_EQ(placed.kind, Placement::Kind::Placed) << name << " at " << moments[i];
+            ASSERT_EQ(placed.utc, moments[i]) << name;
+        }
+        rows += moments.size();
+    }
+    EXPECT_GT(rows, 1000000u);
 }
 
 // The offset the C library gives at `utc` under the TZ rule set last.
