@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "zone_test_support.h"
@@ -52,6 +53,8 @@ struct Rows {
     // The UTC moments placed, or -1 for an unresolved row.
     std::vector<std::int64_t> expected;
 };
+
+void PrintTo(const Rows& rows, std::ostream* out) { *out << rows.what; }
 
 class RepeatedHour : public testing::TestWithParam<Rows> {};
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "zone_test_support.h"
@@ -21,6 +22,8 @@ struct Change {
     std::int64_t moment;  // UTC
     std::int32_t before, after;
 };
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.zone << " at " << change.moment; }
 
 class ZoneChanges : public testing::TestWithParam<Change> {};
 
