@@ -12,7 +12,7 @@ namespace kestrune {
 // its footer's rule, or a POSIX rule alone.
 class ZoneRules {
 public:
-    explicit ZoneRules(PosixRule rule) : footer_(rule) {}
+    explicit ZoneRules(const PosixRule& rule) : footer_(rule) {}
     ZoneRules(TzifData data, std::optional<PosixRule> footer) : data_(std::move(data)), footer_(footer) {}
 
     OffsetSpan spanAt(std::int64_t utc) const {
