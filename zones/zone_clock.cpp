@@ -30,8 +30,12 @@ Placement LocalToUtc::placeOther(std::int64_t local) {
 Placement LocalToUtc::placeRepeated(std::int64_t local, std::int64_t earlier, std::int64_t later) {
     if (!havePrevious_) return {Placement::Kind::Unresolved, 0};
     // The clocks went back at `change`: the first pass ran up to it, the
-    // second from it, each as long as the step back.
-    const std::int64_t change = zone_.spanAt(later).begin, step = later - earlier;
+    // second from it, each as long as the step back. (A zone file may
+    // split a span where only the zone's abbreviation changes.)
+    OffsetSpan second = zone_.spanAt(later);
+    while (second.begin > earlier && zone_.spanAt(second.begin - 1).offset == second.offset)
+        second = zone_.spanAt(second.begin - 1);
+    const std::int64_t change = second.begin, step = later - earlier;
     const bool inFirstPass = previousUtc_ >= change - step && previousUtc_ < change;
     const bool inSecondPass = previousUtc_ >= change && previousUtc_ < change + step;
     if (order_ == RowOrder::OldestFirst) {

@@ -6,49 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "zone_test_support.h"
+
 namespace kestrune {
 namespace {
 
-// A zone file as zic lays it out, from its parts.
-struct TzifParts {
-    char version = '2';
-    std::vector<std::int64_t> changes;
-    std::vector<std::uint8_t> typeOfChange;
-    std::vector<std::int32_t> offsets{0};
-    std::uint32_t leapCount = 0;
-    std::string footer = "UTC0";
-
-    std::string bytes() const {
-        std::string file;
-        block(file, 4);
-        if (version == 0) return file;
-        block(file, 8);
-        return file + "\n" + footer + "\n";
-    }
-
-private:
-    static void word(std::string& file, std::uint64_t value, int width) {
-        for (int i = width - 1; i >= 0; --i) file += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-    void block(std::string& file, int timeWidth) const {
-        file += "TZif";
-        file += version;
-        file += std::string(15, '\0');
-        const auto typeCount = static_cast<std::uint32_t>(offsets.size());
-        for (const std::uint32_t count :
-             {0u, 0u, leapCount, static_cast<std::uint32_t>(changes.size()), typeCount, 4u})
-            word(file, count, 4);
-        for (const std::int64_t change : changes) word(file, static_cast<std::uint64_t>(change), timeWidth);
-        for (const std::uint8_t type : typeOfChange) word(file, type, 1);
-        for (const std::int32_t offset : offsets) {
-            word(file, static_cast<std::uint32_t>(offset), 4);
-            word(file, 0, 1);
-            word(file, 0, 1);
-        }
-        file += std::string("UTC", 4);
-        file += std::string(leapCount * static_cast<std::uint32_t>(timeWidth + 4), '\0');
-    }
-};
+using test::TzifParts;
 
 TzifParts twoChanges() {
     TzifParts parts;

@@ -109,6 +109,26 @@ INSTANTIATE_TEST_SUITE_P(
              {local(0, 30), local(1, 30)},
              {utc(4, 30), -1}}));
 
+TEST(RepeatedHour, isToldApartWhereTheZoneFileSplitsTheSecondPass) {
+    // Back from UTC+1 to UTC at `change`, and half an hour later only the
+    // abbreviation changes.
+    const std::int64_t change = at(2024, 11, 3, 6);
+    test::TzifParts parts;
+    parts.changes = {change, change + 1800};
+    parts.typeOfChange = {1, 2};
+    parts.offsets = {hours(1), 0, 0};
+    parts.footer = "";
+    const ZoneLookup found = Zone::ofZoneFile("Test/Split", parts.bytes());
+    ASSERT_TRUE(found.zone);
+    LocalToUtc clock(*found.zone);
+    for (const std::int64_t moment :
+         {change - 7200, change - 1800, change - 600, change, change + 600, change + 2400, change + 3600}) {
+        const Placement placed = clock.place(found.zone->localOf(moment));
+        EXPECT_EQ(placed.kind, Placement::Kind::Placed) << moment - change;
+        EXPECT_EQ(placed.utc, moment) << moment - change;
+    }
+}
+
 TEST(SkippedHour, isNoPlaceAndLeavesTheRowsAroundIt) {
     LocalToUtc clock(zoneNamed("America/New_York"));
     EXPECT_EQ(clock.place(at(2024, 3, 10, 1, 59)).utc, at(2024, 3, 10, 6, 59));

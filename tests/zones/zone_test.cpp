@@ -169,24 +169,12 @@ TEST_F(ZoneFolder, tellsADamagedZoneFileFromAnUnknownName) {
 TEST_F(ZoneFolder, readsAZoneFileOfItsOwn) {
     // A newer rule set as zic writes it: here one change, to UTC+3 at the
     // start of 2030, then a POSIX rule.
-    std::string file = "TZif2" + std::string(15, '\0');
-    const auto word = [&file](std::uint64_t value, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i) file += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    const auto header = [&](std::uint32_t times, std::uint32_t types) {
-        for (const std::uint32_t count : {0u, 0u, 0u, times, types, 4u}) word(count, 4);
-    };
-    header(0, 1);
-    word(0, 4), word(0, 1), word(0, 1);
-    file += std::string("UTC", 4);
-    file += "TZif2" + std::string(15, '\0');
-    header(1, 2);
-    word(static_cast<std::uint64_t>(at(2030, 1, 1)), 8);
-    word(1, 1);
-    word(0, 4), word(0, 1), word(0, 1);
-    word(hours(3), 4), word(0, 1), word(0, 1);
-    file += std::string("UTC", 4);
-    file += "\n<+03>-3\n";
+    test::TzifParts parts;
+    parts.changes = {at(2030, 1, 1)};
+    parts.typeOfChange = {1};
+    parts.offsets = {0, hours(3)};
+    parts.footer = "<+03>-3";
+    const std::string file = parts.bytes();
     write("Test/Newer", file);
 
     const ZoneLookup found = find("Test/Newer");
