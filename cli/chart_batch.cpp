@@ -28,6 +28,8 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     // the run at its next row, which then removes the file.
     platform::installInterruptHandlers();
     std::optional<ChartFile> file = ChartFile::open(chart.path);
+    // A FIFO's open waits for its reader, and a request ends the wait.
+    if (!file && platform::interruptStatus() != 0) return platform::interruptStatus();
     if (!file) return chartFailed("making", chart.path);
 
     ChartRows rows(chart.sessions);

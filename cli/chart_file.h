@@ -3,7 +3,8 @@
 // place under a temporary name and renamed over it once complete. A
 // temporary file not completed is removed, whatever ends the run early
 // (an error, Ctrl-C, SIGTERM: those end the run at its next row, not the
-// process at once).
+// process at once; a signal that ends the process, SIGPIPE or SIGXFSZ,
+// removes it in the platform's handler first).
 #pragma once
 
 #include <optional>

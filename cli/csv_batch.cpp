@@ -206,7 +206,15 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
     } else if (records_.quoteFree()) {
         forEachUnquotedField(record, delimiter, take);
     } else {
-        quoting = forEachField(record, delimiter, unquoted_, take);
+        // Every field, also those past the ones wanted: a quote wrong in
+        // any of them makes the record bad, and may have joined the lines
+        // after it into this record.
+        bool taking = true;
+        quoting = forEachField(record, delimiter, unquoted_, [&](int index, std::string_view field) {
+            seen = index + 1;
+            if (taking) taking = slots_.take(taken, index, field);
+            return true;
+        });
     }
     if (quoting != Quoting::Sound) {
         rows_->badRecord(lineNumber, quotingProblem(quoting));
@@ -228,6 +236,10 @@ int Batch::run() {
         }
         if (status == RecordReader::Status::TooLong) {
             badRecord(records_.lineNumber(), records_.spannedLines() ? "record too long" : "line too long");
+        } else if (status == RecordReader::Status::NotClosed) {
+            // Found here, not by the fields: a run that reads only the first
+            // fields of a record would never come to the one left open.
+            badRecord(records_.lineNumber(), quotingProblem(Quoting::NotClosed));
         } else if (!rows_) {
             if (!isBlankLine(record) && !start(record)) return kExitIoError;
         } else {
@@ -261,14 +273,16 @@ int Batch::run() {
 int runCsvBatchOn(const BatchOptions& options, const BatchStreams& streams) { return Batch(options, streams).run(); }
 
 int runCsvBatch(const BatchOptions& options) {
+    // Before the input is opened: a FIFO's open waits for its writer.
+    platform::installInterruptHandlers();
     const bool fromStandardInput = options.path == "-";
     const int fd = fromStandardInput ? platform::kStandardInput : platform::openForReading(options.path);
     if (fd < 0) {
+        if (platform::interruptStatus() != 0) return platform::interruptStatus();
         Reports(platform::kStandardError)
             .say("cannot read " + quotedText(options.path) + ": " + platform::lastErrorText());
         return kExitIoError;
     }
-    platform::installInterruptHandlers();
     const int status = runCsvBatchOn(options, {.input = fd,
                                                .output = options.writeCsv ? platform::kStandardOutput
                                                                           : OutputBuffer::kDiscard,

@@ -68,11 +68,12 @@ RecordReader::Status RecordReader::continueQuoted(std::string_view firstLine, st
         std::string_view line;
         const LineReader::Status status = lines_.next(line);
         if (status == LineReader::Status::Interrupted) return Status::Interrupted;
-        if (status == LineReader::Status::End || status == LineReader::Status::Error) {
+        if (status == LineReader::Status::Error) return Status::Error;
+        if (status == LineReader::Status::End) {
             // Never closed: the whole rest is one bad record.
             if (tooLong) return Status::TooLong;
             record = joined_;
-            return Status::Record;
+            return Status::NotClosed;
         }
         spanned_ = true;
         // A line too long to be read is taken as more of the open field:

@@ -23,8 +23,10 @@ public:
     RecordReader(int fd, std::size_t maxRecordLength) : lines_(fd, maxRecordLength), maxLength_(maxRecordLength) {}
 
     // TooLong: a record past the limit, skipped whole (to where its quoted
-    // field closes). End, Error, Interrupted as the line reader has them.
-    enum class Status { Record, TooLong, End, Error, Interrupted };
+    // field closes). NotClosed: a quoted field that the input ends in, the
+    // rest of the input one bad record, whichever field it is. End, Error,
+    // Interrupted as the line reader has them.
+    enum class Status { Record, TooLong, NotClosed, End, Error, Interrupted };
     // The next record; valid until the next call.
     Status next(std::string_view& record);
 

@@ -189,6 +189,7 @@ int printMethodLevels(const Options& options) {
 }  // namespace
 
 int kestrune::runLevelsCommand(int argc, char** argv) {
+    platform::fillClosedStandardStreams();
     platform::useBinaryStandardStreams();
     Options options;
     bool optionsEnded = false;

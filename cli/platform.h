@@ -21,9 +21,16 @@ inline constexpr int kStandardError = 2;
 // Puts the three standard streams in binary mode where a system has any
 // other; called once at start.
 void useBinaryStandardStreams();
+// Gives each of the three standard descriptors that the program was started
+// without a stand-in that fails as the missing one would (reading a closed
+// input, writing a closed output), so that no file the program opens takes
+// its number; called first, before anything is opened.
+void fillClosedStandardStreams();
 
 // Opens a file for reading by its UTF-8 name: a descriptor, or -1 with the
-// reason for lastErrorText().
+// reason for lastErrorText(). An open that waits (a FIFO without a writer)
+// gives up at once when an interrupt request comes: -1, with
+// interruptStatus() set.
 int openForReading(std::string_view utf8Path);
 void closeFile(int fd);
 
@@ -77,14 +84,17 @@ inline int interruptStatus() { return detail::requestedStatus.load(); }
 // A file written whole or not at all: a new temporary file in the
 // directory of the file it will become, renamed over it once complete. An
 // existing name that is a symbolic link is followed, so that the link
-// stays and its target is replaced.
+// stays and its target is replaced (or made, where the link leads into a
+// folder that exists). The file takes the mode, and where it can the owner,
+// of the one it replaces. A fatal signal (SIGPIPE, SIGXFSZ, SIGQUIT, ...)
+// that comes while it is open removes it before it ends the process.
 struct FileBeside {
     int fd = -1;
     std::string temporaryPath;
     std::string finalPath;
 };
 // nullopt, with the reason for lastErrorText(), when no file can be made
-// there.
+// there or the name is a folder's.
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path);
 // Flushes the file to the disk, closes it and renames it over its final
 // name; false, with the reason, when any of that failed (the temporary
@@ -96,7 +106,9 @@ void discardFileBeside(const FileBeside& file);
 // device (/dev/stdout, NUL), a pipe. Such a file cannot be replaced and is
 // written as it is.
 bool namesSpecialFile(std::string_view utf8Path);
-// Opens an existing file for writing, as it is; -1 with the reason.
+// Opens an existing file for writing, as it is; -1 with the reason, or
+// with interruptStatus() set when a request broke off the wait for a
+// FIFO's reader.
 int openForWriting(std::string_view utf8Path);
 
 }  // namespace kestrune::platform

@@ -31,6 +31,8 @@ std::string lastErrorMessage;
 // own (bit 29 set), and the device it named.
 constexpr DWORD kErrorDeviceName = 0x20000001;
 std::string_view refusedDevice;
+// A folder where a file is to be made (mingw's headers know no code for it).
+constexpr DWORD kErrorIsFolder = 0x20000002;
 
 HANDLE interruptEvent = nullptr;  // set once a request has come
 
@@ -217,6 +219,17 @@ void useBinaryStandardStreams() {
     for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) _setmode(fd, _O_BINARY);
 }
 
+void fillClosedStandardStreams() {
+    // The runtime keeps the three numbers for streams started without a
+    // handle (-2); one that it left free is given NUL, opened the other way
+    // round so that using it fails as the missing stream would.
+    for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) {
+        if (_get_osfhandle(fd) != -1) continue;
+        const int standIn = _open("NUL", (fd == kStandardInput ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+        if (standIn >= 0 && standIn != fd) _close(standIn);
+    }
+}
+
 int openForReading(std::string_view utf8Path) {
     if (const std::optional<std::string_view> device = windowsDeviceName(utf8Path)) {
         lastError = kErrorDeviceName;
@@ -297,6 +310,7 @@ const char* lastErrorText() {
         lastErrorMessage = "Windows reads that name as the device " + std::string(refusedDevice) + ", not as a file";
         return lastErrorMessage.c_str();
     }
+    if (lastError == kErrorIsFolder) return "Is a directory";
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -359,16 +373,41 @@ void installInterruptHandlers() {
 }
 
 
+namespace {
+
+// The most UTF-16 units a name within a folder may have.
+constexpr std::size_t kMaxNameLength = 255;
+
+// "NAME.kestrune-PID-N.tmp" beside NAME, or ".kestrune-PID-N.tmp" in its
+// folder where the longer name would be too long.
+std::string temporaryName(const std::string& finalPath, int attempt) {
+    const std::string suffix =
+        ".kestrune-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+    const std::size_t slash = finalPath.find_last_of("/\\:");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (toWide(finalPath.substr(nameStart)).size() + suffix.size() <= kMaxNameLength) return finalPath + suffix;
+    return finalPath.substr(0, nameStart) + suffix;
+}
+
+}  // namespace
+
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     FileBeside file;
     file.finalPath = std::string(utf8Path);
-    if (toWide(file.finalPath).empty()) {
+    const std::wstring finalPath = toWide(file.finalPath);
+    if (finalPath.empty()) {
         lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
         return std::nullopt;
     }
+    // A folder of that name would be found only when the chart is renamed
+    // over it, after every row.
+    const DWORD attributes = GetFileAttributesW(finalPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        lastError = kErrorIsFolder;
+        return std::nullopt;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.temporaryPath = file.finalPath + ".kestrune-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(attempt) + ".tmp";
+        file.temporaryPath = temporaryName(file.finalPath, attempt);
         const HANDLE handle = CreateFileW(toWide(file.temporaryPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {

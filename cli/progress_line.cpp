@@ -1,9 +1,12 @@
 #include "progress_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform.h"
 
@@ -11,6 +14,8 @@ namespace kestrune {
 namespace {
 
 constexpr std::int64_t kRedrawIntervalNs = 250'000'000;
+constexpr std::int64_t kFirstDrawDelayNs = kRedrawIntervalNs;
+constexpr std::int64_t kLongestDelayMs = 24 * 60 * 60 * 1000;
 constexpr std::string_view kClearToEnd = "\033[K";
 
 }  // namespace
@@ -27,6 +32,17 @@ std::string progressLineBytes(std::string_view text, std::size_t shownWidth, boo
     return bytes;
 }
 
+std::int64_t progressDelayNs(const char* text) {
+    if (text == nullptr) return kFirstDrawDelayNs;
+    const char* const end = text + std::strlen(text);
+    std::int64_t milliseconds = 0;
+    const auto [stop, error] = std::from_chars(text, end, milliseconds);
+    if (error != std::errc() || stop != end || milliseconds < 0 || milliseconds > kLongestDelayMs) {
+        return kFirstDrawDelayNs;
+    }
+    return milliseconds * 1'000'000;
+}
+
 ProgressLine::ProgressLine(int inputFd, int stderrFd) : fd_(stderrFd) {
     if (platform::isTerminal(stderrFd)) {
         const std::optional<std::uint64_t> size = platform::regularFileSize(inputFd);
@@ -36,15 +52,16 @@ ProgressLine::ProgressLine(int inputFd, int stderrFd) : fd_(stderrFd) {
             escapes_ = platform::enableTerminalEscapes(stderrFd);
         }
     }
-    startNs_ = lastDrawNs_ = platform::monotonicNanoseconds();
+    startNs_ = platform::monotonicNanoseconds();
+    nextDrawNs_ = startNs_ + progressDelayNs(std::getenv("KESTRUNE_PROGRESS_DELAY"));
 }
 
 ProgressLine::~ProgressLine() { finish(); }
 
 void ProgressLine::redraw(bool force) {
     const std::int64_t now = platform::monotonicNanoseconds();
-    if (!force && now - lastDrawNs_ < kRedrawIntervalNs) return;
-    lastDrawNs_ = now;
+    if (!force && now < nextDrawNs_) return;
+    nextDrawNs_ = now + kRedrawIntervalNs;
     const double seconds = static_cast<double>(now - startNs_) / 1e9;
     const double rate = seconds > 0 ? static_cast<double>(rows_) / seconds : 0.0;
     char text[96];

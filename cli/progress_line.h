@@ -18,6 +18,12 @@ namespace kestrune {
 // an empty text (a wipe) returns to the line's start.
 std::string progressLineBytes(std::string_view text, std::size_t shownWidth, bool escapes);
 
+// How long a run goes before its progress line first shows, in
+// nanoseconds: a quarter of a second, or KESTRUNE_PROGRESS_DELAY's whole
+// milliseconds (`text`, null when unset). A text that is not a number of
+// milliseconds up to a day keeps the quarter of a second.
+std::int64_t progressDelayNs(const char* text);
+
 class ProgressLine {
 public:
     // Shown only when stderr is a terminal and the input has a known size.
@@ -47,7 +53,7 @@ private:
     std::uint64_t bytesDone_ = 0;
     std::uint64_t rows_ = 0;
     std::int64_t startNs_ = 0;
-    std::int64_t lastDrawNs_ = 0;
+    std::int64_t nextDrawNs_ = 0;
 };
 
 }  // namespace kestrune

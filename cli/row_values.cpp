@@ -15,7 +15,11 @@ std::optional<double> readPrice(std::string_view text, Price price, std::string&
         reason.append("missing ").append(column).append(" price");
         return std::nullopt;
     }
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
+    // Digits with at most one point: "1.2.3", "1..15" or "." is no price,
+    // though the window's rule would read its leading number.
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto points = std::count(text.begin(), text.end(), '.');
+    if (digits == 0 || points > 1 || static_cast<std::size_t>(digits + points) != text.size()) {
         appendQuoted(reason, text);
         reason.append(" in the ").append(column).append(" column is not a price");
         return std::nullopt;

@@ -15,8 +15,8 @@
 
 namespace kestrune {
 
-// One price text: digits and points (as the window's price fields take
-// them), its value, or nullopt with `reason` set.
+// One price text: digits with at most one point, its value, or nullopt
+// with `reason` set.
 std::optional<double> readPrice(std::string_view text, Price price, std::string& reason);
 
 // The prices a method needs, into `bar`; false with `reason` set when one

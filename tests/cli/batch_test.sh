@@ -175,7 +175,9 @@ for input in "$fixtures/header_comma.csv" "$scratch/twenty"; do
 done
 
 # The progress line: on a terminal's stderr only, and wiped at the end.
-script -qfec "'$levels' --csv '$scratch/twenty' >'$scratch/tty.out'" /dev/null >"$scratch/tty.err" </dev/null
+# KESTRUNE_PROGRESS_DELAY=0 draws it from the first rows on, however fast
+# the run; a delay longer than any run keeps it off.
+script -qfec "KESTRUNE_PROGRESS_DELAY=0 '$levels' --csv '$scratch/twenty' >'$scratch/tty.out'" /dev/null >"$scratch/tty.err" </dev/null
 cmp -s "$scratch/tty.out" <("$levels" --csv "$scratch/twenty" 2>"$scratch/plain.err") || fail "progress changed the output"
 [ ! -s "$scratch/plain.err" ] || fail "progress on a stderr that is no terminal"
 if grep -q 'rows/s' "$scratch/tty.err"; then
@@ -183,11 +185,13 @@ if grep -q 'rows/s' "$scratch/tty.err"; then
 else
     fail "no progress line on a terminal"
 fi
+script -qfec "KESTRUNE_PROGRESS_DELAY=3600000 '$levels' --csv '$scratch/twenty' >/dev/null" /dev/null >"$scratch/tty.err" </dev/null
+! grep -q 'rows/s' "$scratch/tty.err" || fail "a progress line before KESTRUNE_PROGRESS_DELAY"
 
 # A bad-row report on a terminal wipes the progress line before it, so that
 # it starts its own line.
 { cat "$scratch/twenty"; echo "x,00:00,1,2"; } >"$scratch/twenty_bad"
-script -qfec "'$levels' --csv '$scratch/twenty_bad' >/dev/null" /dev/null >"$scratch/tty.err" </dev/null
+script -qfec "KESTRUNE_PROGRESS_DELAY=0 '$levels' --csv '$scratch/twenty_bad' >/dev/null" /dev/null >"$scratch/tty.err" </dev/null
 python3 - "$scratch/tty.err" "$(wc -l <"$scratch/twenty_bad")" <<'PY' || fail "a report runs into the progress line: $(tail -c 200 "$scratch/tty.err" | od -c | tail -5)"
 import sys
 text = open(sys.argv[1], "rb").read()

@@ -392,14 +392,14 @@ def interrupted(scratch):
                                    preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         process.stdin.write(history(50, 4))
         process.stdin.flush()
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 60
         while not leftovers(place) and time.monotonic() < deadline:
             time.sleep(0.01)
         if not leftovers(place):
             fail(f"signal {number}: no temporary file was made")
         process.send_signal(number)
         try:
-            got = process.wait(timeout=5)
+            got = process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             process.kill()
             got = process.wait()

@@ -28,7 +28,8 @@ std::vector<Read> records(const std::string& text, std::size_t limit = 64) {
         std::string_view record;
         const RecordReader::Status status = reader.next(record);
         if (status == RecordReader::Status::End) break;
-        out.push_back({status, reader.lineNumber(), status == RecordReader::Status::Record ? std::string(record) : ""});
+        const bool hasRecord = status == RecordReader::Status::Record || status == RecordReader::Status::NotClosed;
+        out.push_back({status, reader.lineNumber(), hasRecord ? std::string(record) : ""});
     }
     close(fd);
     return out;
@@ -105,9 +106,22 @@ TEST(CsvRecords, ShortLinesComeWholeWithTheirDelimiters) {
 }
 
 TEST(CsvRecords, AFieldNeverClosedRunsToTheEnd) {
-    const std::vector<Read> got = records("a,b\n\"c\nd,e\n");
+    // Told apart from a record: the field may be one nobody splits to.
+    for (const std::string& text : {std::string("a,b\n\"c\nd,e\n"), std::string("a,b\nx,y,\"c\nd,e"),
+                                    std::string("a,b\n\"c\nd,e\n\n\n")}) {
+        const std::vector<Read> got = records(text);
+        ASSERT_EQ(got.size(), 2u) << text;
+        EXPECT_EQ(got[0].status, S::Record);
+        EXPECT_EQ(got[1].status, S::NotClosed) << text;
+        EXPECT_EQ(got[1].line, 2u);
+        EXPECT_EQ(got[1].record.substr(got[1].record.find('"')).substr(0, 5), "\"c\nd,");
+    }
+    // Past the limit, it is a record too long.
+    std::string longer = "a,b\n\"";
+    for (int line = 0; line < 5; ++line) longer += std::string(20, 'c') + "\n";
+    const std::vector<Read> got = records(longer);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1].record, "\"c\nd,e");
+    EXPECT_EQ(got[1].status, S::TooLong);
 }
 
 TEST(CsvRecords, QuotesInsideAnUnquotedFieldAreData) {

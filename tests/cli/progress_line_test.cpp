@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,22 @@ TEST(ProgressLineBytes, ClearsTheLineWithEscapesOrElseWithSpaces) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(progressLineBytes(c.text, c.shownWidth, c.escapes), c.bytes) << c.text << " over " << c.shownWidth;
+    }
+}
+
+TEST(ProgressDelay, TakesWholeMillisecondsUpToADayOrElseAQuarterOfASecond) {
+    constexpr std::int64_t quarter = 250'000'000;
+    const struct {
+        const char* text;
+        std::int64_t ns;
+    } cases[] = {
+        {nullptr, quarter}, {"", quarter},     {"0", 0},           {"1500", 1'500'000'000},
+        {"86400000", 86'400'000'000'000},      {"86400001", quarter}, {"-1", quarter},
+        {"+5", quarter},    {"5 ", quarter},   {" 5", quarter},    {"1.5", quarter},
+        {"2s", quarter},    {"99999999999999999999", quarter},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(progressDelayNs(c.text), c.ns) << (c.text ? c.text : "(unset)");
     }
 }
 

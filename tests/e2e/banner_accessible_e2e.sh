@@ -24,9 +24,11 @@ dbus-run-session -- bash -c '
     PATH="$1:$PATH" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$2" 2>/dev/null &
     app=$!
     /usr/bin/python3 "$3" --press >"$4"
-    sleep 1  # a second page would be asked for by now
+    # The press hands the page to the opener, which may be slow to start:
+    # the program ends once the opener has written it down.
+    for _ in $(seq 1200); do [ -s "$5" ] && break; sleep 0.05; done
     kill "$app"
-    wait "$app"' _ "$desktop_tmp/bin" "$kestrune" "$here/banner_action.py" "$desktop_tmp/found" >/dev/null 2>&1
+    wait "$app"' _ "$desktop_tmp/bin" "$kestrune" "$here/banner_action.py" "$desktop_tmp/found" "$opened" >/dev/null 2>&1
 found=$(cat "$desktop_tmp/found")
 
 check_equal "what AT-SPI shows" "$found" "role image

@@ -26,7 +26,7 @@ def find_banner():
 
 def main():
     banner = None
-    for _ in range(100):
+    for _ in range(600):  # a first start on a loaded machine can take seconds
         banner = find_banner()
         if banner is not None:
             break

@@ -42,7 +42,7 @@ start_window_manager() {  # name
 start_desktop() {  # width height [window manager, openbox by default]
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$desktop_tmp/display" 2>/dev/null &
     desktop_pids+=($!)
-    for _ in $(seq 100); do [ -s "$desktop_tmp/display" ] && break; sleep 0.05; done
+    wait_until 60 test -s "$desktop_tmp/display" || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$(head -n 1 "$desktop_tmp/display")"
     export XDG_RUNTIME_DIR="$desktop_tmp/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
@@ -50,12 +50,21 @@ start_desktop() {  # width height [window manager, openbox by default]
     # The window manager announces itself before it has finished starting;
     # the client list comes once it manages windows, and a window mapped
     # earlier could be lost.
-    for _ in $(seq 200); do
-        xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)' && return 0
-        sleep 0.05
-    done
+    manages() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'; }
+    wait_until 60 manages && return 0
     echo "the window manager did not start" >&2
     return 1
+}
+
+# Runs COMMAND (a function too) until it succeeds; false once SECONDS have
+# passed, a deadline that only a fault reaches.
+wait_until() {  # seconds command...
+    local deadline=$(( $(date +%s) + $1 ))
+    shift
+    until "$@"; do
+        (( $(date +%s) < deadline )) || return 1
+        sleep 0.05
+    done
 }
 
 failures=0
@@ -92,7 +101,8 @@ read_field() {  # window id, x, y
 wait_for_window() {  # exact title; prints the id
     local id
     # A first start on a busy machine can take seconds (font caches, linking).
-    for _ in $(seq 400); do
+    local deadline=$(( $(date +%s) + 60 ))
+    while (( $(date +%s) < deadline )); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05

@@ -22,11 +22,15 @@ log="$artifacts/placement-$name.log"
 
 "$watcher" "$title" >"$log" &
 desktop_pids+=($!)
-for _ in $(seq 100); do grep -q '^ready$' "$log" && break; sleep 0.05; done
+wait_until 60 grep -q '^ready$' "$log" || { fail "the watcher did not start"; exit 1; }
 "$kestrune" 2>"$artifacts/kestrune-$name.stderr" &
 app=$!
 window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
-sleep 1  # a late move by the program or the window manager shows up by now
+framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = '; }
+wait_until 60 framed || fail "the window manager set no frame extents"
+# A move after the settling time is a fault to see: the window is watched
+# for a second more. A slow machine can only hide such a move, never make one.
+sleep 1
 
 # Every change the watcher saw: MICROSECONDS WINDOW shown|hidden X Y W H.
 shown_lines=$(awk '$3 == "shown"' "$log")
@@ -79,10 +83,11 @@ for request in "$@"; do
         wait) ;;
         *) fail "unknown request: $request"; break ;;
     esac
+    # The window manager is given a second to act on the request (one
+    # that ignores it leaves nothing to wait for), then as long as a loaded
+    # machine needs to come back; a window left behind never gets there.
     sleep 1
-    # A loaded machine may need a moment more; a window left behind never gets there.
-    for _ in $(seq 20); do settled && break; sleep 0.1; done
-    settled || fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
+    wait_until 60 settled || fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
                     "$(xprop -id "$window" _NET_WM_STATE)"
 done
 screenshot "$artifacts/placement-$name.png"

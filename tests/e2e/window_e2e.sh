@@ -95,16 +95,17 @@ pixel_at() {  # client x, y: prints r,g,b
 }
 # A pointer move over the banner shows the dark red frame; over the bare
 # surface it hides it again.
-xdotool mousemove --sync $((x + 300)) $((y + 400)); sleep 0.3
-check_equal "frame on the banner's left edge" "$(pixel_at 25 400)" "192,0,0"
+framed() { [ "$(pixel_at 25 400)" == "192,0,0" ]; }
+xdotool mousemove --sync $((x + 300)) $((y + 400))
+wait_until 30 framed || fail "frame on the banner's left edge: got '$(pixel_at 25 400)', expected '192,0,0'"
 screenshot "$artifacts/frame.png"
-xdotool mousemove --sync $((x + 8)) $((y + 470)); sleep 0.3
-[ "$(pixel_at 25 400)" != "192,0,0" ] || fail "the frame stayed after a move over the bare surface"
+xdotool mousemove --sync $((x + 8)) $((y + 470))
+wait_until 30 eval '! framed' || fail "the frame stayed after a move over the bare surface"
 
 # A click on the banner hands the sponsor page to the desktop's opener, as
 # one argument.
 click_at "$window" 300 400
-for _ in $(seq 40); do [ -s "$desktop_tmp/opened" ] && break; sleep 0.05; done
+wait_until 60 test -s "$desktop_tmp/opened"
 check_equal "address handed to the opener" "$(cat "$desktop_tmp/opened" 2>/dev/null | tr '\n' ' ')" \
     "1 http://$sponsor_host/index.php?id=12378 "
 
@@ -124,7 +125,6 @@ xdotool type --delay 20 "1.2100"; xdotool key Tab
 xdotool type --delay 20 "1.2345"; xdotool key Tab
 xdotool type --delay 20 "1.2000"; xdotool key Tab
 xdotool type --delay 20 "1.2172"; xdotool key Return
-sleep 0.3
 declare -A expected=(
     [txtR3]="128 121:1.269" [txtR2]="128 153:1.2517" [txtR1]="128 185:1.2345" [txtPivot]="128 217:1.2172"
     [txtS1]="128 249:1.2" [txtS2]="128 281:1.1827" [txtS3]="128 313:1.1655"
@@ -139,13 +139,16 @@ done
 screenshot "$artifacts/calculated.png"
 
 # A letter in a price field brings the warning box, titled "Kestrune".
+# Closed, it hands the keys back to the window.
+box_closed() {
+    ! xdotool search --onlyvisible --name "^Kestrune\$" >/dev/null && [ "$(xdotool getactivewindow 2>/dev/null)" == "$window" ]
+}
 click_at "$window" 140 41
 xdotool type --delay 20 "a"
 if box=$(wait_for_window "Kestrune"); then
     screenshot "$artifacts/warning.png"
     xdotool key Return
-    sleep 0.3
-    xdotool search --onlyvisible --name "^Kestrune\$" >/dev/null && fail "the warning box did not close"
+    wait_until 30 box_closed || fail "the warning box did not close"
 else
     fail "no warning box titled Kestrune"
 fi
@@ -158,12 +161,11 @@ click_at "$window" 140 41
 xdotool key ctrl+v
 if box=$(wait_for_window "Kestrune"); then
     xdotool key Return
-    sleep 0.3
+    wait_until 30 box_closed || fail "the warning box after Ctrl+V did not close"
 else
     fail "Ctrl+V in a price field brought no warning"
 fi
 xdotool key Return
-sleep 0.3
 check_equal "txtPivot after the refused paste" "$(read_field "$window" 128 217)" "1.2172"
 
 # Alt+X ends the program.

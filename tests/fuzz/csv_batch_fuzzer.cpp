@@ -26,6 +26,10 @@
 // into a row instead: there are at most as many rows as such lines, each
 // row's date and time read as the first row of its period, the periods
 // come out oldest first, once each, and each is named by its label.
+// A quoted field that the input ends in, wherever it stands, is reported
+// (status 1), unless a line past the limit hides it. A price is read
+// exactly when it is digits with at most one point, and then as
+// textToNumber reads it.
 // The same input with a period goes through --every-bar too: valid CSV,
 // nothing written with status 2, each row's leading fields those of an
 // input record (empty ones past its end added), its levels empty on the
@@ -50,8 +54,10 @@
 #include "column_names.h"
 #include "csv_batch.h"
 #include "csv_fields.h"
+#include "number_rules.h"
 #include "periods.h"
 #include "pivot_methods.h"
+#include "row_values.h"
 #include "invariant.h"
 
 namespace {
@@ -227,6 +233,56 @@ std::set<std::vector<std::string>> inputRecords(std::string_view text, char deli
     return records;
 }
 
+// Whether the input ends inside a quoted field, split as inputRecords
+// splits it (a record whose quotes are wrong ends at its line's end).
+bool endsInsideQuotes(std::string_view text, char delimiter) {
+    const auto blank = [delimiter](char c) { return (c == ' ' || c == '\t') && c != delimiter; };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && blank(text[at])) ++at;
+        if (at < text.size() && text[at] == '"') {
+            for (++at;; ++at) {
+                if (at >= text.size()) return true;
+                if (text[at] != '"') continue;
+                if (at + 1 < text.size() && text[at + 1] == '"') {
+                    ++at;
+                    continue;
+                }
+                break;
+            }
+            ++at;
+            while (at < text.size() && blank(text[at])) ++at;
+            const bool lineEnd = at < text.size() && (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() ||
+                                                                                        text[at + 1] == '\n')));
+            if (at < text.size() && text[at] != delimiter && !lineEnd) {
+                while (at < text.size() && text[at] != '\n') ++at;  // bad: the record ends with its line
+            }
+        } else {
+            while (at < text.size() && text[at] != delimiter && text[at] != '\n') ++at;
+        }
+        ++at;  // past the delimiter or the line end
+    }
+    return false;
+}
+
+// A history's price: digits with at most one point, read as textToNumber
+// reads it; nothing else.
+void checkPrice(std::string_view text) {
+    std::string reason;
+    const std::optional<double> value = readPrice(text, High, reason);
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto points = std::count(text.begin(), text.end(), '.');
+    const bool plain = digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == text.size();
+    require(!value || plain, "a price read from a text that is not digits with at most one point");
+    if (plain) {
+        const std::optional<double> expected = textToNumber(text);
+        require(value.has_value() == expected.has_value(), "a plain price read as the number rule reads it");
+        require(!value || *value == *expected, "a plain price's value that of the number rule");
+    } else {
+        require(!reason.empty(), "a text that is no price refused with a reason");
+    }
+}
+
 // Every field of every record of the input.
 std::set<std::string> inputFields(std::string_view text, char delimiter) {
     std::set<std::string> fields;
@@ -395,6 +451,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2");
     if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
     const std::vector<std::string_view> lines = linesOf(input);
+    for (const std::string_view line : lines) {
+        checkPrice(line);
+        checkPrice(line.substr(0, line.find(',')));
+    }
     bool anyBadRow = false;
     const std::set<std::uint64_t> reported = reportedLines(errors, status, lines.size(), anyBadRow);
     const std::vector<std::vector<std::string>> records = csvRecords(output);
@@ -419,6 +479,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (status == 2) return 0;  // unreadable, or a needed column missing
+    if (!anyTooLong) {
+        std::string_view firstLine;
+        for (const std::string_view line : lines) {
+            if (!isBlank(line)) {
+                firstLine = line;
+                break;
+            }
+        }
+        if (endsInsideQuotes(input, guessDelimiter(firstLine))) {
+            require(status == 1 && (errors.find(": a quoted field is not closed\n") != std::string::npos ||
+                                    errors.find(": record too long\n") != std::string::npos),
+                    "a quoted field the input ends in is reported");
+        }
+    }
 
     require(status == (anyBadRow ? 1 : 0), "status 1 exactly when a row was bad");
     std::size_t blank = 0;

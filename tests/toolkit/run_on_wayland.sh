@@ -17,7 +17,7 @@ trap 'kill "$test_pid" 2>/dev/null; exit 143' TERM INT
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=wayland-test --width=1280 --height=1024 \
     --idle-time=0 --log="$runtime/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
-for _ in $(seq 200); do [ -S "$runtime/wayland-test" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -S "$runtime/wayland-test" ] && break; sleep 0.05; done
 [ -S "$runtime/wayland-test" ] || { echo "weston did not start"; cat "$runtime/weston.log"; exit 1; }
 
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland "$@" &

@@ -72,7 +72,9 @@ private slots:
         const auto settled = [&] { return form.windowState() == Qt::WindowNoState && form.size() == QSize(593, 480); };
         QVERIFY(QTest::qWaitFor(settled, 5000));
         // The compositor may answer in steps; once they are all answered the
-        // window is still connected and back where it was.
+        // window is still connected and back where it was. A late step is
+        // watched for a second: a slow machine can only hide one, never make
+        // this fail.
         QTest::qWait(1000);
         QVERIFY(QTest::qWaitFor(settled, 5000));
     }

@@ -2,6 +2,7 @@
 // the boxes are the real ones, the keys and clicks real X input, and the
 // focus really leaves the window and comes back.
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,20 @@ const QString kTyped = QStringLiteral("1.2345");
 // Typed after End, Left, Left: the digit lands between the 3 and the 4.
 const QString kTypedOn = QStringLiteral("1.23945");
 constexpr int kCaret = 4;
+
+// Counts the mouse buttons let go over a widget: a click or a drag is over
+// for the widget once its release has come.
+class ReleaseCount : public QObject {
+public:
+    explicit ReleaseCount(QWidget& watched) { watched.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++count;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -266,12 +281,16 @@ void Form1DesktopTest::clickEntrySelectsAll() {
     QVERIFY(waitFor([this] { return hasFocusBack(box("txtOpen")); }));
     const QPoint nearLeft(4, high->height() / 2);
     const QPoint nearRight(high->width() - 4, high->height() / 2);
+    // Time itself is what a click must wait for here: one too soon after
+    // the last would be a double click.
     const auto pause = [] { QTest::qWait(QApplication::doubleClickInterval() + 150); };
+    ReleaseCount highReleases(*high);
+    ReleaseCount lowReleases(*low);
 
-    // The click that enters selects everything, caret at the end.
+    // The click that enters selects everything, caret at the end, also
+    // once the button is let go.
     QVERIFY(clickAt(*high, nearLeft));
-    QVERIFY(waitFor([&] { return QApplication::focusWidget() == high; }));
-    QTest::qWait(100);
+    QVERIFY(waitFor([&] { return QApplication::focusWidget() == high && highReleases.count == 1; }));
     QCOMPARE(high->selectedText(), kTyped);
     QCOMPARE(high->cursorPosition(), kTyped.size());
     // A click in the field that has the focus puts the caret under it.
@@ -284,8 +303,7 @@ void Form1DesktopTest::clickEntrySelectsAll() {
     // focused field selects what it covers.
     pause();
     QVERIFY(dragAcross(*low, nearRight, nearLeft + QPoint(low->width() / 2 - 4, 0)));
-    QVERIFY(waitFor([&] { return QApplication::focusWidget() == low; }));
-    QTest::qWait(100);
+    QVERIFY(waitFor([&] { return QApplication::focusWidget() == low && lowReleases.count == 1; }));
     QCOMPARE(low->selectedText(), QStringLiteral("1.2000"));
     QCOMPARE(low->cursorPosition(), 6);
     pause();

@@ -278,7 +278,14 @@ void Form1Test::accessKeys() {
     focus(target);
     // Through the window, so that the shortcut machinery sees the key.
     QTest::keyClick(form->windowHandle(), static_cast<Qt::Key>(key), Qt::AltModifier);
-    QTest::qWait(250);  // an access key presses the button visibly before it clicks
+    // An access key presses the button visibly before it clicks.
+    const auto happened = [&] {
+        if (effect == "calculate") return !box("txtPivot")->text().isEmpty();
+        if (effect == "clear") return box("txtOpen")->text().isEmpty();
+        if (effect == "help") return !services->messages.isEmpty();
+        return services->endCalls > 0;
+    };
+    QVERIFY(QTest::qWaitFor(happened, 10000));
     if (effect == "calculate") QCOMPARE(box("txtPivot")->text(), QStringLiteral("1.2172"));
     if (effect == "clear") QVERIFY(box("txtOpen")->text().isEmpty() && box("txtClose")->text().isEmpty());
     if (effect == "help") {
@@ -537,7 +544,7 @@ void Form1Test::helpText() {
     box("txtHigh")->setText("1.5");
     focus(box("txtHigh"));
     QTest::keyClick(form->windowHandle(), Qt::Key_H, Qt::AltModifier);
-    QTest::qWait(250);
+    QVERIFY(QTest::qWaitFor([&] { return services->messages.size() >= 2; }, 10000));
     QCOMPARE(services->messages.size(), 2);
     for (const auto& message : services->messages) {
         QCOMPARE(message.prompt, expected);

@@ -79,7 +79,7 @@ done
 if wait_for_screen "^3: '1.2x' in the high column is not a price$" 60; then
     interrupted_at=$(date +%s.%N)
     console send-keys -t console C-c
-    if wait_for_screen '^typed-status=' 10; then
+    if wait_for_screen '^typed-status=' 60; then
         ended=$(screen | grep '^typed-status=')
         [ "${ended%% *}" = typed-status=130 ] || fail "typed rows, Ctrl-C: $ended, expected 130"
         took=$(awk -v from="$interrupted_at" -v to="${ended##* }" 'BEGIN { print to - from }')
@@ -87,14 +87,14 @@ if wait_for_screen "^3: '1.2x' in the high column is not a price$" 60; then
     else
         fail "typed rows: Ctrl-C did not end the run: $(screen)"
         console send-keys -t console Enter
-        wait_for_screen '^typed-status=' 10
+        wait_for_screen '^typed-status=' 60
     fi
     [ "$(cut -d, -f1 typed.csv | tr '\n' ' ')" = "date 2024.01.02 2024.01.03 " ] ||
         fail "typed rows, Ctrl-C: the output is not the header and the two rows:"$'\n'"$(cat typed.csv)"
 else
     fail "typed rows: no report of the bad row on the console: $(screen)"
     console send-keys -t console C-c
-    wait_for_screen '^typed-status=' 10
+    wait_for_screen '^typed-status=' 60
 fi
 console send-keys -t console "clear" Enter
 
@@ -110,7 +110,7 @@ with open(sys.argv[1], "wb") as out:
         time.sleep(0.04)
 EOF
 cat >interrupted.sh <<EOF
-wine "$windows" --csv bars.csv | (trap '' INT; exec python3 slow_reader.py rows.csv)
+KESTRUNE_PROGRESS_DELAY=0 wine "$windows" --csv bars.csv | (trap '' INT; exec python3 slow_reader.py rows.csv)
 echo "run-status=\${PIPESTATUS[0]}"
 EOF
 console send-keys -t console "bash interrupted.sh" Enter

@@ -53,8 +53,15 @@ centre_of() {
         { read -r x y w h; echo $((cx + x + w / 2)) $((cy + y + h / 2)); }
 }
 click() { xdotool mousemove --sync $(centre_of "$1") click 1; }
-pointer_to() { xdotool mousemove --sync $(centre_of "$1") mousemove_relative 1 1; sleep 0.15; }
-pointer_at() { read -r cx cy _ _ < <(sed -n 's/^client //p' "$seen"); xdotool mousemove --sync $((cx + $1)) $((cy + $2)) mousemove_relative 1 1; sleep 0.15; }
+pointer_to() { xdotool mousemove --sync $(centre_of "$1") mousemove_relative 1 1; }
+pointer_at() { read -r cx cy _ _ < <(sed -n 's/^client //p' "$seen"); xdotool mousemove --sync $((cx + $1)) $((cy + $2)) mousemove_relative 1 1; }
+# Looks until the last look passes CHECK... (the window has taken the keys
+# or clicks sent before), 60 s at most; the checks after it say what was
+# seen when it never did.
+look_until() { wait_until 60 look_and "$@"; }
+look_and() { look && "$@"; }
+text_is() { [ "$(text_of "$1")" == "$2" ]; }
+focus_on() { [ "$(sed -n 's/^focus //p' "$seen")" == "$1" ]; }
 # Waits for a box, checks it, closes it with Enter as a user would.
 box_shows() {  # what, title, icon, text
     look wait-box 5000 || { fail "$1: no box"; return; }
@@ -194,8 +201,7 @@ click txtHigh
 read -r high low close < <(awk -F'\t' '$1 == "high" {h = $2} $1 == "low" {l = $2} $1 == "close" {c = $2} END {print h, l, c}' "$worked_example")
 xdotool type --delay 30 "$high"; xdotool key Tab; xdotool type --delay 30 "$low"; xdotool key Tab
 xdotool type --delay 30 "$close"; xdotool key Return
-sleep 0.3
-look
+look_until text_is txtPivot "$(awk -F'\t' '$1 == "P" {print $2}' "$worked_example")"
 names=(Pivot S1 S2 S3 R1 R2 R3 H1 H2 H3 H4 L1 L2 L3 L4 Status)
 while IFS=$'\t' read -r level text; do
     case "$level" in ''|'#'*|high|low|close) continue ;; P) level=Pivot ;; esac
@@ -206,9 +212,9 @@ focus_is "after Enter" "txtClose 6 6"
 
 # Entering a field selects its text, by Shift+Tab or by a click; typing
 # then replaces it.
-xdotool key shift+Tab; sleep 0.2; look
+xdotool key shift+Tab; look_until focus_on "txtLow 0 6"
 focus_is "Shift+Tab into txtLow" "txtLow 0 6"
-click txtHigh; sleep 0.2; look
+click txtHigh; look_until focus_on "txtHigh 0 6"
 focus_is "a click into txtHigh" "txtHigh 0 6"
 
 # More calculations, each against kestrune-levels' texts.
@@ -218,8 +224,7 @@ for triple in "109.50 108.625 109.25" "1.1 1.1 1.1" "1.3000 1.2000 1.2900" "0.5 
     click txtLow; xdotool type --delay 20 "$low"
     click txtClose; xdotool type --delay 20 "$close"
     xdotool key alt+c
-    sleep 0.3
-    look
+    look_until text_is txtPivot "$("$levels" "$high" "$low" "$close" | head -n 1 | cut -f2)"
     field "$triple: txtHigh" txtHigh "$high"
     i=0
     while IFS=$'\t' read -r _ text; do
@@ -232,7 +237,8 @@ done
 pivot=$(text_of txtPivot)
 click txtPivot
 xdotool key 5 Home shift+End ctrl+c
-sleep 0.3
+copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" == "$pivot" ]; }
+wait_until 60 copied
 look
 field "typing into txtPivot" txtPivot "$pivot"
 grep -q '^box ' "$seen" && fail "typing into a locked field brought a box"
@@ -248,15 +254,15 @@ for key in a comma minus plus space Escape ctrl+v ctrl+c ctrl+x; do
     focus_is "after the box for $key" "txtOpen 4 4"
 done
 xdotool type "45"
-sleep 0.2; look
+look_until text_is txtOpen "1.2.45"
 field "typing after the boxes" txtOpen "1.2.45"
 
 # Enter on a focused button clicks that button: here Clear.
 click txtL4; xdotool key Tab Tab
-sleep 0.2; look
+look_until focus_on cmdClear
 focus_is "two Tabs from txtL4" "cmdClear"
 xdotool key Return
-sleep 0.3; look
+look_until text_is txtPivot ""
 for name in txtOpen txtHigh txtLow txtClose txtPivot txtS3 txtR1 txtH4 txtL4 txtStatus; do field "cleared $name" "$name" ""; done
 
 # The missing-price warning, by Alt+C, and Help by Alt+H.
@@ -283,31 +289,38 @@ box_shows "Help" Help information "$help"
 
 # The hover frame: the banner shows it, other controls leave it, the bare
 # surface hides it; it is drawn over the banner.
-frame_shown() { look; grep -c '^control Shape1\.[a-z]* .* visible=1 ' "$seen"; }
+frame_count() { grep -c '^control Shape1\.[a-z]* .* visible=1 ' "$seen"; }
+# The frame's pieces shown, once the window has taken the pointer's move
+# and shows N of them.
+frame_shown() {  # N
+    frame_is() { [ "$(frame_count)" == "$1" ]; }
+    look_until frame_is "$1"
+    frame_count
+}
 pointer_to imgAd0
-check_equal "frame over the banner" "$(frame_shown)" 4
+check_equal "frame over the banner" "$(frame_shown 4)" 4
 import -window root "$desktop_tmp/hover.png"
 read -r cx cy _ _ < <(sed -n 's/^client //p' "$seen")
 pixel=$(convert "$desktop_tmp/hover.png" -crop "1x1+$((cx + 25))+$((cy + 337))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
 check_equal "the frame's colour over the banner" "$pixel" "#C00000"
 pointer_to lblR3
-check_equal "frame after a label" "$(frame_shown)" 4
+check_equal "frame after a label" "$(frame_shown 4)" 4
 pointer_to cmdCalc
-check_equal "frame after a button" "$(frame_shown)" 4
+check_equal "frame after a button" "$(frame_shown 4)" 4
 pointer_at 8 60
-check_equal "frame after the bare surface" "$(frame_shown)" 0
+check_equal "frame after the bare surface" "$(frame_shown 0)" 0
 pointer_to txtOpen
-check_equal "frame after a text box" "$(frame_shown)" 0
+check_equal "frame after a text box" "$(frame_shown 0)" 0
 
 # A click on the banner opens the sponsor's page once; a double-click too.
 opened() { wc -l <"$desktop_tmp/opened"; }
-wait_opened() { for _ in $(seq 100); do [ "$(opened)" -ge "$1" ] && return 0; sleep 0.1; done; return 1; }
+wait_opened() { for _ in $(seq 600); do [ "$(opened)" -ge "$1" ] && return 0; sleep 0.1; done; return 1; }
 pointer_to imgAd0
 xdotool click 1
 wait_opened 1 || fail "a banner click opened nothing"
 xdotool click --repeat 2 --delay 60 1
 wait_opened 2 || fail "a double-click opened nothing"
-sleep 1.5
+sleep 1.5  # a page too many shows by now: a slow machine can only hide it
 check_equal "pages opened by a click and a double-click" "$(opened)" 2
 check_equal "the page" "$(sort -u "$desktop_tmp/opened")" "http://$sponsor_host/index.php?id=12378"
 

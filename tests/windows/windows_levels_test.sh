@@ -187,6 +187,41 @@ leftover=$(ls | grep -c '\.tmp$')
 [ "$leftover" -eq 0 ] || fail "--chart: temporary files left: $(ls | grep '\.tmp$')"
 same "--chart -" /dev/null --csv bars.csv --chart - --chart-sessions 5000
 
+# A quote left open in a column no mode reads, and prices that are not
+# digits with one point: the same reports, rows and status.
+head -n 40 bars.csv >open_quote.csv
+sed -n '41s/,\([0-9]*\)$/,"\1/p' bars.csv >>open_quote.csv
+tail -n +42 bars.csv | head -n 20 >>open_quote.csv
+for mode in "" "--period week" "--method woodie"; do
+    # shellcheck disable=SC2086
+    same "quote left open $mode" /dev/null --csv open_quote.csv $mode
+    expect_status "quote left open $mode" 1
+done
+grep -q '^41: a quoted field is not closed$' windows.err || fail "quote left open: stderr says: $(cat windows.err)"
+printf 'date,time,open,high,low,close\n2024.01.02,00:00,1.1,1.2.3,1.0,1.1\n2024.01.03,00:00,1.1,1.2,.,1.1\n' >bad_prices.csv
+same "prices that are no prices" /dev/null --csv bad_prices.csv
+expect_status "prices that are no prices" 1
+
+# The chart's target checked before the first row; a name near the limit
+# of a name gets a shorter temporary name.
+mkdir -p chart_folder
+wine "$windows" --csv bars.csv --chart chart_folder >windows.out 2>windows.err
+windows_status=$?
+checks=$((checks + 1))
+expect_status "--chart a folder" 2
+[ ! -s windows.out ] || fail "--chart a folder: rows written before the failure"
+grep -q "making the chart 'chart_folder' failed: Is a directory" windows.err ||
+    fail "--chart a folder: stderr says: $(cat windows.err)"
+long_name=$(printf 'c%.0s' $(seq 246)).svg
+wine "$windows" --csv bars.csv --chart "$long_name" >/dev/null 2>windows.err
+windows_status=$?
+checks=$((checks + 1))
+expect_status "--chart a name of 250 bytes" 0
+[ -f "$long_name" ] || fail "--chart a name of 250 bytes: not written: $(cat windows.err)"
+rm -f "$long_name"
+leftover=$(ls -A | grep -c '\.tmp$')
+[ "$leftover" -eq 0 ] || fail "--chart: temporary files left: $(ls -A | grep '\.tmp$')"
+
 # Ctrl-C while a pipe holds no more data: a terminal sends SIGINT, Wine
 # hands it on as a console Ctrl-C. Both runs end with 130 and every row of
 # what was read, whole.
@@ -214,6 +249,11 @@ interrupted_run linux python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.execv(sys.argv[1], sys.argv[1:])' "$linux"
 interrupted_run windows wine "$windows"
+# With a chart: none made, and no temporary file left.
+interrupted_run windows-chart wine "$windows" --chart interrupted.svg
+[ ! -e interrupted.svg ] || fail "Ctrl-C with --chart: the chart was made"
+leftover=$(ls -A | grep -c '\.tmp$')
+[ "$leftover" -eq 0 ] || fail "Ctrl-C with --chart: temporary files left: $(ls -A | grep '\.tmp$')"
 
 if [ "$failures" -eq 0 ]; then echo "kestrune-levels.exe under Wine: $checks comparisons with the Linux build passed"; fi
 exit $((failures > 0))
