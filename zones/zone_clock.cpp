@@ -66,4 +66,30 @@ void LocalToUtc::learnSpanOf(std::int64_t utc) {
     once_ = first < last ? OffsetSpan{first, last, span.offset} : OffsetSpan{0, 0, 0};
 }
 
+void ClockToClock::restart(RowOrder order) {
+    toUtc_ = LocalToUtc(from_, order);
+    fast_ = {0, 0, 0};
+}
+
+Placement::Kind ClockToClock::placeOther(std::int64_t written, std::int64_t& utc, std::int64_t& local) {
+    // The rows since the slow path last ran were placed here: the last of
+    // them is the row before, for a repeated hour's sake.
+    if (fast_.begin < fast_.end) toUtc_.placedBefore(lastFast_, lastFast_ - fast_.offset);
+    const Placement placed = toUtc_.place(written);
+    fast_ = {0, 0, 0};
+    if (placed.kind != Placement::Kind::Placed) return placed.kind;
+    utc = placed.utc;
+    local = toLocal_.localOf(utc);
+    const OffsetSpan& once = toUtc_.shownOnce();
+    if (written >= once.begin && written < once.end) {
+        // Both clocks' spans, in written times.
+        const OffsetSpan& second = toLocal_.span();
+        fast_ = {std::max(once.begin, shifted(second.begin, once.offset)),
+                 std::min(once.end, shifted(second.end, once.offset)), once.offset};
+        shift_ = second.offset - once.offset;
+        lastFast_ = written;
+    }
+    return Placement::Kind::Placed;
+}
+
 }  // namespace kestrune

@@ -19,6 +19,8 @@ public:
         if (!span_.holds(utc)) span_ = zone_.spanAt(utc);
         return utc + span_.offset;
     }
+    // The span of the last time converted.
+    const OffsetSpan& span() const { return span_; }
 
 private:
     Zone zone_;
@@ -56,6 +58,11 @@ public:
         if (local >= once_.begin && local < once_.end) return remember(local, local - once_.offset);
         return placeOther(local);
     }
+    // The local times about the last one placed that are shown once, all at
+    // one offset (empty where the last was in a repeated hour).
+    const OffsetSpan& shownOnce() const { return once_; }
+    // Takes `local`, at `utc`, as the row placed last.
+    void placedBefore(std::int64_t local, std::int64_t utc) { remember(local, utc); }
 
 private:
     Placement remember(std::int64_t local, std::int64_t utc) {
@@ -76,6 +83,41 @@ private:
     OffsetSpan once_{0, 0, 0};
     bool havePrevious_ = false;
     std::int64_t previousLocal_ = 0, previousUtc_ = 0;
+};
+
+// Times written on one clock, row after row, to UTC and to a second clock:
+// where the rows keep to the offsets of both of the row before, as most
+// do, a compare and an add.
+class ClockToClock {
+public:
+    ClockToClock(Zone from, Zone to, RowOrder order = RowOrder::OldestFirst)
+        : from_(from), toUtc_(std::move(from), order), toLocal_(std::move(to)) {}
+
+    // Where `written` falls: when placed, its UTC moment and the time the
+    // second clock shows then.
+    Placement::Kind place(std::int64_t written, std::int64_t& utc, std::int64_t& local) {
+        if (written >= fast_.begin && written < fast_.end) [[likely]] {
+            lastFast_ = written;
+            utc = written - fast_.offset;
+            local = written + shift_;
+            return Placement::Kind::Placed;
+        }
+        return placeOther(written, utc, local);
+    }
+    // From here on the rows come in `order`, as if none came before.
+    void restart(RowOrder order);
+
+private:
+    Placement::Kind placeOther(std::int64_t written, std::int64_t& utc, std::int64_t& local);
+
+    Zone from_;
+    LocalToUtc toUtc_;
+    UtcToLocal toLocal_;
+    // Written times whose offsets on both clocks are those of the last row
+    // placed: offset that of the first clock, shift_ the second's less it.
+    OffsetSpan fast_{0, 0, 0};
+    std::int64_t shift_ = 0;
+    std::int64_t lastFast_ = 0;  // the last row placed in fast_, if it was
 };
 
 }  // namespace kestrune

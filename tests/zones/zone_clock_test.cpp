@@ -40,6 +40,18 @@ TEST_P(EveryMinute, comesBackToTheSameMomentInEitherOrder) {
         ASSERT_EQ(placed.kind, Placement::Kind::Placed) << moments[i];
         ASSERT_EQ(placed.utc, moments[i]) << moments[i];
     }
+    // And on to a second clock, whose changes come on other days.
+    const Zone london = zoneNamed("Europe/London");
+    for (const RowOrder order : {RowOrder::OldestFirst, RowOrder::NewestFirst}) {
+        ClockToClock toLondon(zone, london, order);
+        for (std::size_t row = 0; row < moments.size(); ++row) {
+            const std::size_t i = order == RowOrder::OldestFirst ? row : moments.size() - 1 - row;
+            std::int64_t utc = 0, local = 0;
+            ASSERT_EQ(toLondon.place(locals[i], utc, local), Placement::Kind::Placed) << moments[i];
+            ASSERT_EQ(utc, moments[i]);
+            ASSERT_EQ(local, london.localOf(moments[i])) << moments[i];
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, EveryMinute,
@@ -60,15 +72,25 @@ class RepeatedHour : public testing::TestWithParam<Rows> {};
 
 TEST_P(RepeatedHour, isToldApartByTheRowBefore) {
     const Rows rows = GetParam();
-    LocalToUtc clock(zoneNamed("America/New_York"), rows.order);
+    const Zone newYork = zoneNamed("America/New_York");
+    LocalToUtc clock(newYork, rows.order);
+    // The same, and on to UTC's clock, through the shortcut for rows that
+    // keep the offsets of the row before.
+    ClockToClock toUtc(newYork, Zone(), rows.order);
     ASSERT_EQ(rows.locals.size(), rows.expected.size());
     for (std::size_t i = 0; i < rows.locals.size(); ++i) {
         const Placement placed = clock.place(rows.locals[i]);
+        std::int64_t utc = 0, local = 0;
+        const Placement::Kind kind = toUtc.place(rows.locals[i], utc, local);
         if (rows.expected[i] < 0) {
             EXPECT_EQ(placed.kind, Placement::Kind::Unresolved) << rows.what << " row " << i;
+            EXPECT_EQ(kind, Placement::Kind::Unresolved) << rows.what << " row " << i;
         } else {
             EXPECT_EQ(placed.kind, Placement::Kind::Placed) << rows.what << " row " << i;
             EXPECT_EQ(placed.utc, rows.expected[i]) << rows.what << " row " << i;
+            EXPECT_EQ(kind, Placement::Kind::Placed) << rows.what << " row " << i;
+            EXPECT_EQ(utc, rows.expected[i]) << rows.what << " row " << i;
+            EXPECT_EQ(local, rows.expected[i]) << rows.what << " row " << i;
         }
     }
 }

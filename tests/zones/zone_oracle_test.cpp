@@ -76,9 +76,11 @@ TEST(ZoneOracle, everyZoneFileAgreesWithHinnantsTzOverEveryChange) {
 // minutes from two hours before to two hours after, and one a week before
 // the first and after the last (so that either order starts outside a
 // repeated hour): their local times placed row by row, oldest first and
-// newest first, come back to the moments they were shown at.
+// newest first, come back to the moments they were shown at, and to New
+// York's clock through ClockToClock.
 TEST(EveryZoneFile, rowsAcrossEachChangeComeBackToTheirMoments) {
     std::size_t rows = 0;
+    const Zone newYork = *Zone::find("America/New_York").zone;
     for (const std::string& name : zoneNames()) {
         const ZoneLookup found = Zone::find(name);
         ASSERT_TRUE(found.zone) << name;
@@ -105,6 +107,17 @@ TEST(EveryZoneFile, rowsAcrossEachChangeComeBackToTheirMoments) {
             const Placement placed = newestFirst.place(locals[i]);
             ASSERT_EQ(placed.kind, Placement::Kind::Placed) << name << " at " << moments[i];
             ASSERT_EQ(placed.utc, moments[i]) << name;
+        }
+        // And on to New York's clock, row by row through the shortcut.
+        for (const RowOrder order : {RowOrder::OldestFirst, RowOrder::NewestFirst}) {
+            ClockToClock toNewYork(zone, newYork, order);
+            for (std::size_t row = 0; row < moments.size(); ++row) {
+                const std::size_t i = order == RowOrder::OldestFirst ? row : moments.size() - 1 - row;
+                std::int64_t utc = 0, local = 0;
+                ASSERT_EQ(toNewYork.place(locals[i], utc, local), Placement::Kind::Placed) << name << " at " << moments[i];
+                ASSERT_EQ(utc, moments[i]) << name;
+                ASSERT_EQ(local, newYork.localOf(moments[i])) << name << " at " << moments[i];
+            }
         }
         rows += moments.size();
     }
