@@ -34,30 +34,57 @@ for size in 16 32 48 64 128 256; do
         "PNG32:icons/kestrune-$size.png"
 done
 
-# Decorative picture: a fanned stack of banknotes, 164 x 254.
-note() {  # file, colour, angle, value
-    "$im" -size 120x60 "xc:$2" -fill none -stroke '#1d3b2a' -strokewidth 2 -draw 'rectangle 4,4 115,55' \
-        -fill '#ffffff66' -stroke none -draw 'ellipse 60,30 16,20 0,360' \
-        -fill '#1d3b2a' -font "$bold" -pointsize 14 -draw "text 9,22 '$4'" -draw "text 80,50 '$4'" \
-        -background none -rotate "$3" "PNG32:$1"
+# Decorative picture: a fanned stack of banknotes, 164 x 254, every note
+# whole within it. Drawn at 1x and at 2x (for screens of 144 dots per inch
+# and more), from the same numbers.
+note() {  # file, scale, colour, angle, value
+    local k=$2
+    "$im" -size "$((120 * k))x$((60 * k))" "xc:$3" -fill none -stroke '#1d3b2a' -strokewidth "$((2 * k))" \
+        -draw "rectangle $((4 * k)),$((4 * k)) $((116 * k - 1)),$((56 * k - 1))" \
+        -fill '#ffffff66' -stroke none -draw "ellipse $((60 * k)),$((30 * k)) $((16 * k)),$((20 * k)) 0,360" \
+        -fill '#1d3b2a' -font "$bold" -pointsize "$((14 * k))" -draw "text $((9 * k)),$((22 * k)) '$5'" \
+        -draw "text $((80 * k)),$((50 * k)) '$5'" -background none -rotate "$4" "PNG32:$1"
 }
-note note1.png '#9fd3a8' -20 100
-note note2.png '#c9e4b4' 15 50
-note note3.png '#a8c8e8' -8 20
-note note4.png '#e8d8a0' 22 10
-"$im" -size 164x254 xc:white note1.png -geometry +2+8 -composite note2.png -geometry +8+66 -composite \
-    note3.png -geometry +6+128 -composite note4.png -geometry +10+168 -composite -quality 92 banknotes.jpg
-rm -f note1.png note2.png note3.png note4.png
+banknotes() {  # scale, file
+    local k=$1
+    note note1.png "$k" '#9fd3a8' -20 100
+    note note2.png "$k" '#c9e4b4' 15 50
+    note note3.png "$k" '#a8c8e8' -8 20
+    note note4.png "$k" '#e8d8a0' 14 10
+    "$im" -size "$((164 * k))x$((254 * k))" xc:white \
+        note1.png -geometry "+$((2 * k))+$((4 * k))" -composite note2.png -geometry "+$((8 * k))+$((58 * k))" -composite \
+        note3.png -geometry "+$((6 * k))+$((112 * k))" -composite note4.png -geometry "+$((10 * k))+$((160 * k))" -composite \
+        -quality 92 "$2"
+    rm -f note1.png note2.png note3.png note4.png
+}
+banknotes 1 banknotes.jpg
+banknotes 2 banknotes@2x.jpg
 
-# Sponsor banner pictures, 550 x 130, one frame, no transparency.
+# Sponsor banner pictures, 550 x 130, one frame, no transparency; at 1x and
+# at 2x.
+# The chart's zigzag at scale k, one segment at a time (ImageMagick's
+# polyline joins some of its larger ones wrongly).
+chart_line() {  # scale
+    local points=(430 100 460 80 485 90 515 50 535 60) i segments=""
+    for (( i = 0; i + 3 < ${#points[@]}; i += 2 )); do
+        segments+="line $((points[i] * $1)),$((points[i + 1] * $1)) $((points[i + 2] * $1)),$((points[i + 3] * $1)) "
+    done
+    echo "$segments"
+}
+banner_at() {  # file, scale, background, accent, headline, line
+    local k=$2
+    "$im" -size "$((550 * k))x$((130 * k))" "gradient:$3-#0b1d33" \
+        -fill "$4" -draw "rectangle 0,0 $((13 * k - 1)),$((130 * k))" \
+        -fill white -font "$bold" -pointsize "$((15 * k))" -draw "text $((30 * k)),$((30 * k)) 'CORVELL MARKETS'" \
+        -fill "$4" -font "$bold" -pointsize "$((24 * k))" -draw "text $((30 * k)),$((72 * k)) '$5'" \
+        -fill '#dce6f2' -font "$regular" -pointsize "$((15 * k))" -draw "text $((30 * k)),$((106 * k)) '$6'" \
+        -fill none -stroke "$4" -strokewidth "$((2 * k))" \
+        -draw "$(chart_line "$k")" \
+        +dither -colors 64 -alpha off "$1"
+}
 banner() {  # number, background, accent, headline, line
-    "$im" -size 550x130 "gradient:$2-#0b1d33" \
-        -fill "$3" -draw "rectangle 0,0 12,130" \
-        -fill white -font "$bold" -pointsize 15 -draw "text 30,30 'CORVELL MARKETS'" \
-        -fill "$3" -font "$bold" -pointsize 24 -draw "text 30,72 '$4'" \
-        -fill '#dce6f2' -font "$regular" -pointsize 15 -draw "text 30,106 '$5'" \
-        -fill none -stroke "$3" -strokewidth 2 -draw "polyline 430,100 460,80 485,90 515,50 535,60" \
-        +dither -colors 64 -alpha off "banner$1.gif"
+    banner_at "banner$1.gif" 1 "${@:2}"
+    banner_at "banner$1@2x.gif" 2 "${@:2}"
 }
 banner 1 '#1e4f8c' '#f2c14e' 'Trade currencies worldwide' 'A forex broker for traders who count every pip'
 banner 2 '#1c6b4a' '#7ee2a8' 'Spreads from 0.8 pips' 'On EUR/USD, GBP/USD, USD/JPY and 40 more pairs'

@@ -74,6 +74,26 @@ std::string_view bannerPictureFile(std::size_t element) {
     return files.at(element);
 }
 
+int pictureScaleFor(int dpi) { return dpi > kStandardDpi ? 2 : 1; }
+
+std::string pictureFileAt(std::string_view file, int scale) {
+    if (scale == 1) return std::string(file);
+    const std::size_t dot = std::min(file.rfind('.'), file.size());
+    std::string name(file.substr(0, dot));
+    name += '@';
+    name += std::to_string(scale);
+    name += 'x';
+    name += file.substr(dot);
+    return name;
+}
+
+std::optional<int> labelWidthLimit(const LabelPlace& label) {
+    const auto field = std::find_if(kTextBoxes.begin(), kTextBoxes.end(),
+                                    [&](const TextBoxPlace& box) { return box.field == label.describes; });
+    if (field == kTextBoxes.end() || field->twips.left <= label.left) return std::nullopt;
+    return field->twips.left - label.left - kLabelGapTwips;
+}
+
 const ButtonPlace& button(std::string_view name) {
     const auto found = std::find_if(kButtons.begin(), kButtons.end(), [name](const ButtonPlace& place) {
         return place.name == name;

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "calculate_command.h"
+#include "levels.h"
 
 namespace kestrune {
 
@@ -105,7 +107,34 @@ inline constexpr int kBannerTimerMs = 1000;
 // 1's picture.
 std::string_view bannerPictureFile(std::size_t element);
 inline constexpr std::string_view kDecorationPictureFile = "banknotes.jpg";
+
+// Each picture comes drawn at 1x and at 2x ("banner1@2x.gif"). A window
+// drawn at more than 1x shows the 2x one, reduced to its box below 2x, so
+// that no picture is ever enlarged.
+int pictureScaleFor(int dpi);
+std::string pictureFileAt(std::string_view file, int scale);
 inline constexpr std::string_view kIconFile = "kestrune.ico";
+
+// A label ends this far before the field it names, where that field
+// stands to its right on its row.
+inline constexpr int kLabelGapTwips = 45;
+// The widest the label's caption may be, in twips; none where its field
+// lies elsewhere (above or below it).
+std::optional<int> labelWidthLimit(const LabelPlace& label);
+
+// The texts txtStatus shows, which it holds whole at every scale.
+inline constexpr std::array<std::string_view, 3> kStatusTexts = {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot};
+
+// The largest size, in steps of a quarter point down from `centipoints`,
+// at which `fits(size)` holds, and no less than 60 % of it: a caption in
+// a stand-in font wider than the layout's is made smaller, never clipped.
+template <typename Fits>
+int fittingCentipoints(int centipoints, Fits fits) {
+    const int smallest = centipoints * 6 / 10;
+    int size = centipoints;
+    while (size - 25 >= smallest && !fits(size)) size -= 25;
+    return size;
+}
 
 // The button named `name` in kButtons; the four names are fixed.
 const ButtonPlace& button(std::string_view name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,52 @@ TEST(FormLayout, BannerElementsStartWithTheFirstPictureTwice) {
     EXPECT_EQ(bannerPictureFile(6), "banner6.gif");
     EXPECT_THROW(bannerPictureFile(7), std::out_of_range);
     EXPECT_EQ(kBannerRects[0], kFrameRect);
+}
+
+TEST(FormLayout, PicturesAtMoreThanOneTimesComeFromTheirTwiceDrawing) {
+    struct Case {
+        int dpi, scale;
+    };
+    for (const Case c : {Case{72, 1}, Case{96, 1}, Case{97, 2}, Case{120, 2}, Case{144, 2}, Case{192, 2}, Case{288, 2}}) {
+        EXPECT_EQ(pictureScaleFor(c.dpi), c.scale) << c.dpi << " dpi";
+    }
+    EXPECT_EQ(pictureFileAt("banner1.gif", 1), "banner1.gif");
+    EXPECT_EQ(pictureFileAt("banner1.gif", 2), "banner1@2x.gif");
+    EXPECT_EQ(pictureFileAt(kDecorationPictureFile, 2), "banknotes@2x.jpg");
+    EXPECT_EQ(pictureFileAt("noextension", 2), "noextension@2x");
+}
+
+// The left column's labels end before their fields, the level labels
+// before theirs; the headings above their fields have no such bound.
+TEST(FormLayout, ALabelBesideItsFieldEndsBeforeIt) {
+    for (const LabelPlace& label : kLabels) {
+        const std::optional<int> limit = labelWidthLimit(label);
+        const auto field = std::find_if(kTextBoxes.begin(), kTextBoxes.end(),
+                                        [&](const TextBoxPlace& box) { return box.field == label.describes; });
+        ASSERT_NE(field, kTextBoxes.end()) << label.name;
+        if (label.top == 120) {
+            EXPECT_FALSE(limit) << label.name;
+            continue;
+        }
+        ASSERT_TRUE(limit) << label.name;
+        EXPECT_EQ(label.left + *limit + kLabelGapTwips, field->twips.left) << label.name;
+        // At every scale a pixel or more lies between the two.
+        for (const int dpi : {96, 120, 144, 192}) {
+            EXPECT_LT(twipsToPixels(label.left, dpi) + twipsToPixels(*limit, dpi), twipsToPixels(field->twips.left, dpi))
+                << label.name << " at " << dpi;
+        }
+    }
+}
+
+TEST(FormLayout, ACaptionTooWideForItsRoomIsMadeSmallerNotCut) {
+    // Fits from 8.00 pt down: 9.75 steps to it.
+    EXPECT_EQ(fittingCentipoints(975, [](int size) { return size <= 800; }), 800);
+    EXPECT_EQ(fittingCentipoints(975, [](int) { return true; }), 975);
+    // Never below 60 %: 585 would be, so 600 is the last step.
+    EXPECT_EQ(fittingCentipoints(975, [](int) { return false; }), 600);
+    int asked = 0;
+    fittingCentipoints(825, [&](int) { return ++asked, false; });
+    EXPECT_EQ(asked, 13);  // 8.25 pt down to 5.25: 5.00 is the floor, never asked
 }
 
 TEST(SponsorLink, OnlyAPlainHostNameMakesAnAddress) {

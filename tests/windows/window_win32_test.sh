@@ -143,7 +143,10 @@ for name, want in table.items():
         faces.add(m[12])
         if got[:2] != want[:2]: bad.append(f"{name} at {got[:2]}, expected {want[:2]}")
         if got[2:] != (int(m[10]), int(m[11])): bad.append(f"{name} sized {got[2:]}, its caption is {m[10]}x{m[11]}")
-        if m[12] in ("Tahoma", "Verdana") and any(abs(a - b) > 2 for a, b in zip(got[2:], want[2:])):
+        # Wine's own Tahoma (fonts-wine), which the test prefix has, keeps
+        # Windows' widths but for its bold capitals, up to 5 px wider here.
+        slack = 5 if m[12] == "Tahoma" else 2
+        if m[12] in ("Tahoma", "Verdana") and any(abs(a - b) > slack for a, b in zip(got[2:], want[2:])):
             bad.append(f"{name} sized {got[2:]} in {m[12]}, expected {want[2:]}")
     elif got != want:
         bad.append(f"{name} at {got}, expected {want}")

@@ -28,4 +28,10 @@ wine wineboot --init </dev/null >"$wine_prefix.log" 2>&1 ||
     unusable "wineboot failed: $(tail -3 "$wine_prefix.log" | tr '\n' ' ')"
 answer=$(wine cmd /c echo ready </dev/null 2>>"$wine_prefix.log" | tr -d '\r')
 [ "$answer" = ready ] || unusable "cmd.exe does not run: '$answer' $(tail -3 "$wine_prefix.log" | tr '\n' ' ')"
+# Wine's own Tahoma, metric-compatible with Windows' (fonts-wine), where
+# Windows has it: Wine reads the prefix's Fonts folder, not the package's.
+for font in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf; do
+    [ -f "$font" ] || unusable "no $font: scripts/install-deps installs fonts-wine"
+    cp "$font" "$wine_prefix/drive_c/windows/Fonts/"
+done
 echo "Wine prefix ready: $wine_prefix ($(wine --version 2>/dev/null))"

@@ -40,6 +40,11 @@ QPixmap BackgroundPictures::take(qsizetype index) {
     return pictures.isEmpty() ? QPixmap() : QPixmap::fromImage(pictures.front());
 }
 
+QImage BackgroundPictures::takeImage(qsizetype index) {
+    const QList<QImage>& pictures = picturesOf(index);
+    return pictures.isEmpty() ? QImage() : pictures.front();
+}
+
 QIcon BackgroundPictures::takeIcon(qsizetype index) {
     QIcon icon;
     for (const QImage& picture : picturesOf(index)) icon.addPixmap(QPixmap::fromImage(picture));

@@ -19,6 +19,8 @@ public:
     // The picture of the file at `index`, waiting for the decoding if it is
     // not done yet; a null pixmap where the file cannot be read.
     QPixmap take(qsizetype index);
+    // The same as decoded, for drawing at a scale of its own.
+    QImage takeImage(qsizetype index);
     // Every picture in the file at `index` (an icon file holds one for each
     // size), as one icon.
     QIcon takeIcon(qsizetype index);

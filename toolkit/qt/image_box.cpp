@@ -8,6 +8,17 @@
 
 namespace kestrune {
 
+QPixmap pictureForBox(const QImage& picture, QSize box, qreal ratio) {
+    if (picture.isNull()) return {};
+    const QSize device = (QSizeF(box) * ratio).toSize();
+    QImage shown = picture.size() == device || device.isEmpty()
+                       ? picture
+                       : picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(shown);
+    pixmap.setDevicePixelRatio(device.isEmpty() ? 1.0 : qreal(shown.width()) / box.width());
+    return pixmap;
+}
+
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
@@ -17,7 +28,7 @@ ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
 QPixmap ImageBox::picture() const {
     if (!pictureFile_.isEmpty()) {
         const QString file = std::exchange(pictureFile_, QString());
-        const_cast<ImageBox*>(this)->setPixmap(QPixmap(file));
+        const_cast<ImageBox*>(this)->setPixmap(pictureForBox(QImage(file), size(), devicePixelRatioF()));
     }
     return pixmap();
 }

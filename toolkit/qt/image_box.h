@@ -2,9 +2,15 @@
 #pragma once
 
 #include <QLabel>
+#include <QImage>
 #include <QPixmap>
 
 namespace kestrune {
+
+// `picture` drawn for a box of `box` logical pixels on a screen of
+// `ratio` device pixels to one: reduced smoothly where it is larger, its
+// device pixel ratio set so that it fills the box sharp.
+QPixmap pictureForBox(const QImage& picture, QSize box, qreal ratio);
 
 class ImageBox : public QLabel {
     Q_OBJECT

@@ -33,7 +33,11 @@ struct FontRequest {
     int charset;
 };
 
+// The face asked for, in its character set where the system has the face
+// with it; where the system lacks the face, a stand-in close in width.
 Font createFont(const FontRequest& request, UINT dpi);
+// The face the system gives for `font`.
+std::wstring faceOf(HFONT font);
 // The system's font for message boxes and dialogs, at `dpi`.
 Font messageFont(UINT dpi);
 // The width and height `text` takes on one line in `font`.

@@ -1,5 +1,7 @@
-// Pictures compiled into the program as RCDATA resources (GIF, JPEG),
-// decoded by GDI+ into bitmaps.
+// Pictures compiled into the program as bitmap resources (made from the
+// GIF and JPEG assets when it is built), loaded by Windows itself, with no
+// decoder library to load and start: that costs the start-up time and
+// several megabytes.
 #pragma once
 
 #include <string>
@@ -7,18 +9,6 @@
 #include "win32.h"
 
 namespace kestrune::win32 {
-
-// GDI+ for as long as it lives; pictures are decoded within one.
-class PictureDecoding {
-public:
-    PictureDecoding();
-    PictureDecoding(const PictureDecoding&) = delete;
-    PictureDecoding& operator=(const PictureDecoding&) = delete;
-    ~PictureDecoding();
-
-private:
-    ULONG_PTR token_ = 0;
-};
 
 // Owns its HBITMAP.
 class Picture {
@@ -40,8 +30,9 @@ private:
     SIZE size_{};
 };
 
-// The picture of the RCDATA resource `name`; empty when it is missing or
-// cannot be decoded.
-Picture loadPictureResource(HINSTANCE module, const std::wstring& name);
+// The picture of the bitmap resource `name`, reduced to `size` where that
+// is given and smaller than its own (each pixel the average of the area it
+// covers, so that a reduced drawing stays sharp); empty when it is missing.
+Picture loadPictureResource(HINSTANCE module, const std::wstring& name, SIZE size = {});
 
 }  // namespace kestrune::win32

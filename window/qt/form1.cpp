@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -26,11 +27,17 @@ constexpr BuiltInTexts kBuiltIn{KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL
 
 QString assetPath(std::string_view file) { return QStringLiteral(":/assets/") + toQString(file); }
 
+// The picture drawn for the screen's scale: 2x above 1x.
+QString scaledAssetPath(std::string_view file) {
+    const int dpi = qRound(kStandardDpi * qApp->devicePixelRatio());
+    return assetPath(pictureFileAt(file, pictureScaleFor(dpi)));
+}
+
 // The pictures seen at the start: the banner's first, the decoration and
 // the window's icon.
 enum FirstPicture : qsizetype { kFirstBanner, kDecoration, kWindowIcon };
 QStringList firstPictureFiles() {
-    return {assetPath(bannerPictureFile(1)), assetPath(kDecorationPictureFile), assetPath(kIconFile)};
+    return {scaledAssetPath(bannerPictureFile(1)), scaledAssetPath(kDecorationPictureFile), assetPath(kIconFile)};
 }
 
 void setTextColour(QWidget& widget, const QColor& colour) {
@@ -97,7 +104,7 @@ void Form1::createPictures() {
         auto* image = new ImageBox(this);
         image->setObjectName(QStringLiteral("imgAd%1").arg(element));
         image->setGeometry(toPixels(kBannerRects[element]));
-        if (element > 1) image->setPictureFile(assetPath(bannerPictureFile(element)));
+        if (element > 1) image->setPictureFile(scaledAssetPath(bannerPictureFile(element)));
         image->setVisible(element == 0);
         controls_.banner[element] = image;
     }
@@ -120,10 +127,11 @@ void Form1::createPictures() {
 // Only element 0 is seen at the start, and element 1 holds the same picture.
 void Form1::showFirstPictures(BackgroundPictures& pictures) {
     setWindowIcon(pictures.takeIcon(kWindowIcon));
-    const QPixmap firstBanner = pictures.take(kFirstBanner);
+    const qreal ratio = qApp->devicePixelRatio();
+    const QPixmap firstBanner = pictureForBox(pictures.takeImage(kFirstBanner), controls_.banner[0]->size(), ratio);
     controls_.banner[0]->setPicture(firstBanner);
     controls_.banner[1]->setPicture(firstBanner);
-    image1_->setPicture(pictures.take(kDecoration));
+    image1_->setPicture(pictureForBox(pictures.takeImage(kDecoration), image1_->size(), ratio));
 }
 
 // The frame takes the banner's place and size, and lies over it.

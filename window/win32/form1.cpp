@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <cstddef>
 #include <vector>
 
@@ -33,26 +35,35 @@ std::vector<WORD> emptyDialogTemplate(std::wstring_view title) {
     return words;
 }
 
-HBITMAP decodedPicture(HINSTANCE module, FormPictures& pictures, std::string_view file) {
+int px(int twips, UINT dpi) { return twipsToPixels(twips, static_cast<int>(dpi)); }
+
+SIZE pixelSize(const Rect& twips, UINT dpi) { return SIZE{px(twips.width, dpi), px(twips.height, dpi)}; }
+
+// A picture drawn at the window's scale, as large as its box.
+HBITMAP decodedPicture(HINSTANCE module, FormPictures& pictures, std::string_view file, const Rect& box) {
     for (const auto& [name, picture] : pictures.decoded) {
         if (name == file) return picture.bitmap();
     }
-    pictures.decoded.emplace_back(file, loadPictureResource(module, toUtf16(file)));
+    // A resource's name cannot hold the "@" of "banner1@2x.gif".
+    std::string resource = pictureFileAt(file, pictureScaleFor(static_cast<int>(pictures.dpi)));
+    std::replace(resource.begin(), resource.end(), '@', '_');
+    pictures.decoded.emplace_back(file, loadPictureResource(module, toUtf16(resource), pixelSize(box, pictures.dpi)));
     return pictures.decoded.back().second.bitmap();
 }
 
 HBITMAP bannerPictureOf(HINSTANCE module, FormPictures& pictures, std::size_t element) {
     HBITMAP& picture = pictures.banner[element];
-    if (!picture) picture = decodedPicture(module, pictures, bannerPictureFile(element));
+    if (!picture) picture = decodedPicture(module, pictures, bannerPictureFile(element), kBannerRects[element]);
     return picture;
 }
 
 // What the window shows at the start: the banner's first picture and the
 // decoration.
-std::unique_ptr<FormPictures> decodeFirstPictures(HINSTANCE module) {
+std::unique_ptr<FormPictures> decodeFirstPictures(HINSTANCE module, UINT dpi) {
     auto pictures = std::make_unique<FormPictures>();
+    pictures->dpi = dpi;
     bannerPictureOf(module, *pictures, 0);
-    pictures->decoration = decodedPicture(module, *pictures, kDecorationPictureFile);
+    pictures->decoration = decodedPicture(module, *pictures, kDecorationPictureFile, kDecorationRect);
     return pictures;
 }
 
@@ -62,8 +73,6 @@ constexpr std::array<FontSpec, 5> kFormFonts = {kButtonVerdana, kButtonTahomaBol
 FontRequest requestFor(const FontSpec& font) { return {toUtf16(font.face), font.centipoints, font.weight, font.charset}; }
 
 COLORREF colourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
-
-int px(int twips, UINT dpi) { return twipsToPixels(twips, static_cast<int>(dpi)); }
 
 RECT pixels(const Rect& twips, UINT dpi) {
     const int left = px(twips.left, dpi);
@@ -104,7 +113,9 @@ Form1::~Form1() {
 }
 
 bool Form1::show(int showCommand) {
-    decoding_ = std::async(std::launch::async, decodeFirstPictures, module_);
+    // The window's DPI is its monitor's, which only the window knows: the
+    // system's is the guess the decoding starts from.
+    decoding_ = std::async(std::launch::async, decodeFirstPictures, module_, GetDpiForSystem());
     const std::vector<WORD> dialog = emptyDialogTemplate(toUtf16(kWindowTitle));
     window_ = CreateDialogIndirectParamW(module_, reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), nullptr,
                                          dialogProc, reinterpret_cast<LPARAM>(this));
@@ -147,6 +158,7 @@ INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return labelOrBoxColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_DPICHANGED: {
             layOut(HIWORD(wParam));
+            redrawPictures(HIWORD(wParam));
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -223,11 +235,13 @@ bool Form1::createControls(UINT dpi) {
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
         // SS_NOTIFY: a label is a control under the pointer, not bare surface.
         const DWORD style = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
-        labels_[i] = createControl(L"STATIC", kLabels[i].caption, style, labelRect(kLabels[i], measure, dpi), window_,
-                                   kLabelIds + static_cast<int>(i));
+        const HFONT font = labelFont(kLabels[i], measure, dpi);
+        labels_[i] = createControl(L"STATIC", kLabels[i].caption, style, labelRect(kLabels[i], font, measure, dpi),
+                                   window_, kLabelIds + static_cast<int>(i));
         if (!labels_[i]) return false;
-        setFont(labels_[i], fontFor(kLabels[i].font));
+        setFont(labels_[i], font);
     }
+    fitStatusFont(measure);
     for (std::size_t element = 0; element < kBannerElements; ++element) {
         banner_[element] = createPictureBox(window_, kBannerIds + static_cast<int>(element),
                                             pixels(kBannerRects[element], dpi), element == 0, this);
@@ -241,15 +255,28 @@ bool Form1::createControls(UINT dpi) {
 }
 
 void Form1::takePictures() {
+    const UINT windowDpi = GetDpiForWindow(window_);
     pictures_ = decoding_.get();
+    if (pictures_->dpi != windowDpi) pictures_ = decodeFirstPictures(module_, windowDpi);
     setPicture(banner_[0], pictures_->banner[0]);
     setPicture(decoration_, pictures_->decoration);
-    const int dpi = static_cast<int>(GetDpiForWindow(window_));
+    const int dpi = static_cast<int>(windowDpi);
     for (const auto& [size, kind] : {std::pair{SM_CXICON, ICON_BIG}, std::pair{SM_CXSMICON, ICON_SMALL}}) {
         const int side = GetSystemMetricsForDpi(size, static_cast<UINT>(dpi));
         HANDLE icon = LoadImageW(module_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, side, side, LR_SHARED);
         SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
     }
+}
+
+// The pictures drawn anew at a new scale (the window moved to another
+// monitor); the old ones go once nothing shows them.
+void Form1::redrawPictures(UINT dpi) {
+    if (!pictures_ || pictures_->dpi == dpi) return;
+    const std::unique_ptr<FormPictures> old = std::move(pictures_);
+    pictures_ = decodeFirstPictures(module_, dpi);
+    for (std::size_t element = 1; element < kBannerElements; ++element) setPicture(banner_[element], nullptr);
+    setPicture(banner_[0], bannerPicture(shownBannerElement_));
+    setPicture(decoration_, pictures_->decoration);
 }
 
 HBITMAP Form1::bannerPicture(std::size_t element) {
@@ -271,11 +298,59 @@ HFONT Form1::textBoxFont(const TextBoxPlace& place) const {
 }
 
 // A label is as large as its caption in its font.
-RECT Form1::labelRect(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi) const {
-    const SIZE size = measure.size(fontFor(place.font), toUtf16(place.caption));
+RECT Form1::labelRect(const LabelPlace& place, HFONT font, const CaptionMeasure& measure, UINT dpi) const {
+    const SIZE size = measure.size(font, toUtf16(place.caption));
     const int left = px(place.left, dpi);
     const int top = px(place.top, dpi);
     return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+// The font `font` at the largest size, down from its own, in which every
+// one of `texts` is at most `width` pixels wide.
+HFONT Form1::fittedFont(const FontSpec& font, int width, std::span<const std::string_view> texts,
+                        const CaptionMeasure& measure, UINT dpi) {
+    const int centipoints = fittingCentipoints(font.centipoints, [&](int size) {
+        FontSpec sized = font;
+        sized.centipoints = size;
+        const HFONT made = fontAt(sized, dpi);
+        return std::all_of(texts.begin(), texts.end(),
+                           [&](std::string_view text) { return measure.size(made, toUtf16(text)).cx <= width; });
+    });
+    FontSpec sized = font;
+    sized.centipoints = centipoints;
+    return fontAt(sized, dpi);
+}
+
+// The layout's font, or one made smaller where the caption in the font
+// this system gives would reach the field the label names.
+HFONT Form1::labelFont(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi) {
+    const std::optional<int> limit = labelWidthLimit(place);
+    if (!limit) return fontFor(place.font);
+    const std::string_view caption[] = {place.caption};
+    return fittedFont(place.font, px(*limit, dpi), caption, measure, dpi);
+}
+
+// txtStatus holds each of its texts whole, between its margins.
+void Form1::fitStatusFont(const CaptionMeasure& measure) {
+    const TextBoxPlace& place = *std::find_if(kTextBoxes.begin(), kTextBoxes.end(),
+                                              [](const TextBoxPlace& box) { return box.field == Field::Status; });
+    HWND box = textBoxes_[static_cast<std::size_t>(Field::Status)];
+    if (!box || !place.font) return;
+    const UINT dpi = GetDpiForWindow(window_);
+    setFont(box, fontFor(*place.font));
+    RECT client{};
+    GetClientRect(box, &client);
+    const auto margins = static_cast<DWORD>(SendMessageW(box, EM_GETMARGINS, 0, 0));
+    // The caret takes a pixel past the text's end.
+    const int room = client.right - LOWORD(margins) - HIWORD(margins) - 1;
+    setFont(box, fittedFont(*place.font, room, kStatusTexts, measure, dpi));
+}
+
+// The font `font` at `dpi`, made once.
+HFONT Form1::fontAt(const FontSpec& font, UINT dpi) {
+    if (HFONT made = fontFor(font)) return made;
+    fonts_.emplace_back(font, createFont(requestFor(font), dpi));
+    return fonts_.back().second.get();
 }
 
 HFONT Form1::fontFor(const FontSpec& font) const {
@@ -293,9 +368,11 @@ void Form1::layOut(UINT dpi) {
     }
     const CaptionMeasure measure;
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
-        moveTo(labels_[i], labelRect(kLabels[i], measure, dpi));
-        setFont(labels_[i], fontFor(kLabels[i].font));
+        const HFONT font = labelFont(kLabels[i], measure, dpi);
+        moveTo(labels_[i], labelRect(kLabels[i], font, measure, dpi));
+        setFont(labels_[i], font);
     }
+    fitStatusFont(measure);
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         moveTo(buttons_[i], pixels(kButtons[i].twips, dpi));
         setFont(buttons_[i], fontFor(kButtons[i].font));

@@ -6,6 +6,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,7 @@ namespace kestrune::win32 {
 // of their own while the controls are made; the banner's other pictures
 // when first shown. Elements with the same file share its picture.
 struct FormPictures {
-    PictureDecoding decoding;
+    UINT dpi = kStandardDpi;  // the scale they are drawn at
     std::vector<std::pair<std::string_view, Picture>> decoded;  // by file, empty where it failed
     std::array<HBITMAP, kBannerElements> banner{};
     HBITMAP decoration = nullptr;
@@ -61,11 +62,17 @@ private:
     bool createControls(UINT dpi);
     void takePictures();
     HBITMAP bannerPicture(std::size_t element);
+    void redrawPictures(UINT dpi);
     void makeFonts(UINT dpi);
     void layOut(UINT dpi);
     HFONT fontFor(const FontSpec& font) const;
     HFONT textBoxFont(const TextBoxPlace& place) const;
-    RECT labelRect(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi) const;
+    HFONT fontAt(const FontSpec& font, UINT dpi);
+    HFONT fittedFont(const FontSpec& font, int width, std::span<const std::string_view> texts,
+                     const CaptionMeasure& measure, UINT dpi);
+    HFONT labelFont(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi);
+    void fitStatusFont(const CaptionMeasure& measure);
+    RECT labelRect(const LabelPlace& place, HFONT font, const CaptionMeasure& measure, UINT dpi) const;
     void placeWindow(UINT dpi);
     INT_PTR command(int id, int notification);
     INT_PTR labelOrBoxColours(HDC dc, HWND control) const;
@@ -91,6 +98,7 @@ private:
     Font windowFont_;
     HBRUSH background_ = nullptr;
     Timer timer1_;
+    std::size_t shownBannerElement_ = 0;
     bool firstFocusSeen_ = false;
     FormLogic logic_;
 };

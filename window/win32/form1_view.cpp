@@ -39,6 +39,7 @@ void Form1::showBannerPicture(int element) {
     HBITMAP picture = element >= 0 ? bannerPicture(static_cast<std::size_t>(element)) : nullptr;
     if (!picture) throw std::runtime_error("banner picture " + std::to_string(element) + " could not be decoded");
     setPicture(banner_[0], picture);
+    shownBannerElement_ = static_cast<std::size_t>(element);
 }
 
 void Form1::openAddress(std::string_view url) { openInBrowser(window_, url); }

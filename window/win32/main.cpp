@@ -1,5 +1,6 @@
 // kestrune.exe: the window on Windows.
-#include <objbase.h>
+#include "win32.h"
+
 #include <commctrl.h>
 
 #include "build_settings.h"
@@ -8,8 +9,6 @@
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int showCommand) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    // The shell may use COM to open the sponsor's page.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     int status = 1;
     {
         kestrune::win32::Form1 form(module, {KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL, KESTRUNE_SPONSOR_HOST});
@@ -23,6 +22,5 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int showCommand) {
             status = static_cast<int>(message.wParam);
         }
     }
-    if (SUCCEEDED(com)) CoUninitialize();
     return status;
 }
