@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "level_texts.h"
-#include "levels.h"
-#include "number_rules.h"
+#include "calc/level_texts.h"
+#include "calc/levels.h"
+#include "calc/number_rules.h"
 
 namespace {
 

@@ -3,16 +3,11 @@
 #include <cstring>
 
 #include "levels.h"
-#include "short_copy.h"
 
 namespace kestrune {
 
 int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits) {
-    switch (precision) {
-        case Precision::Two: return 2;
-        case Precision::Four: return 4;
-        case Precision::Auto: break;
-    }
+    if (!precision.isAuto()) return precision.decimals();
     if (closeDigits) {
         if (const std::optional<int> fromDigits = displayPrecisionFromDigits(*closeDigits)) return *fromDigits;
     }
@@ -23,15 +18,21 @@ std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precisio
                                          char* out, const PriceDigits* digits) {
     const std::optional<MethodLevels> levels = computeMethod(method, bar, digits);
     if (!levels) return std::nullopt;
-    const int decimals = decimalsFor(precision, bar.close, digits ? &digits->close : nullptr);
+    return writeLevelTexts(*levels, decimalsFor(precision, bar.close, digits ? &digits->close : nullptr), bar.close,
+                           separator, out);
+}
+
+std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double close, char separator, char* out) {
     char* end = out;
-    for (std::size_t i = 0; i < levels->count; ++i) {
-        end += writeLevelText(levels->values[i], decimals, end);
+    for (std::size_t i = 0; i < levels.count; ++i) {
+        end += writeLevelText(levels.values[i], decimals, end);
         *end++ = separator;
     }
-    const std::string_view status = statusText(bar.close, levels->pivot);
-    copyShort(end, status.data(), status.size());
-    return static_cast<std::size_t>(end + status.size() - out);
+    // The three status texts are alike in length: one copy of fixed size.
+    constexpr std::size_t kStatusLength = kCloseAbovePivot.size();
+    static_assert(kCloseBelowPivot.size() == kStatusLength && kCloseOnPivot.size() == kStatusLength);
+    std::memcpy(end, statusText(close, levels.pivot).data(), kStatusLength);
+    return static_cast<std::size_t>(end + kStatusLength - out);
 }
 
 std::optional<LevelTexts> levelTexts(Method method, const Bar& bar, Precision precision) {

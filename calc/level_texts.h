@@ -10,12 +10,12 @@
 
 #include "number_rules.h"
 #include "pivot_methods.h"
+#include "precision.h"
 
 namespace kestrune {
 
-enum class Precision { Auto, Two, Four };
-
-// Auto: 2 decimals when the close's text has exactly two, else 4.
+// A fixed precision's decimals; Auto: 2 when the close's text has exactly
+// two, else 4.
 // `closeDigits`, when given, are those the close was read from.
 int decimalsFor(Precision precision, double close, const PlainDecimal* closeDigits = nullptr);
 
@@ -28,6 +28,10 @@ inline constexpr std::size_t kMaxLevelRowLength = kMaxLevels * (kMaxNumberTextLe
 // given, are those the bar's high, low and close were read from.
 std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precision precision, char separator,
                                          char* out, const PriceDigits* digits = nullptr);
+
+// The same for levels already computed, rounded to `decimals`, with the
+// status of `close` against their pivot.
+std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double close, char separator, char* out);
 
 // Texts kept as places in one row, so that a copy stays whole.
 struct LevelTexts {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "number_rules.h"
+#include "powers_of_ten.h"
 
 namespace kestrune {
 namespace {
@@ -119,11 +120,6 @@ std::string_view statusText(double close, double pivot) {
     return kCloseOnPivot;
 }
 
-std::string levelText(double level, int decimals) {
-    std::array<char, kMaxNumberTextLength> text{};
-    return std::string(text.data(), writeLevelText(level, decimals, text.data()));
-}
-
 namespace {
 
 // The text of every fraction of 2 or 4 places, trailing zeros dropped: its
@@ -196,11 +192,44 @@ std::size_t writeScaledLevel(double level, char* out) {
     return static_cast<std::size_t>(end - out);
 }
 
+// The same for any other count of places up to 8, without the tables:
+// always positional, as a market quotes its prices (0.00001234, never
+// 1.234E-05). Out of line, so that the common 2 and 4 stay as lean.
+[[gnu::noinline]] std::size_t writeScaledLevel(double level, int places, char* out) {
+    const double scale = kExactPowersOfTen[static_cast<std::size_t>(places)];
+    const double scaled = nearestIntegerTiesToEven(level * scale);
+    if (!(scaled < 1e15 && scaled > -1e15)) return writeNumberText(roundToDecimals(level, places), out);
+    const std::int64_t signedK = static_cast<std::int64_t>(scaled);
+    if (signedK == 0) {
+        *out = '0';
+        return 1;
+    }
+    const std::uint64_t k = static_cast<std::uint64_t>(signedK < 0 ? -signedK : signedK);
+    const auto unit = static_cast<std::uint64_t>(scale);
+    char* end = out;
+    if (signedK < 0) *end++ = '-';
+    end = writeIntegerPart(end, k / unit);
+    std::uint64_t fraction = k % unit;
+    if (fraction == 0) return static_cast<std::size_t>(end - out);
+    int shown = places;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --shown;
+    }
+    *end++ = '.';
+    for (int place = shown - 1; place >= 0; --place) {
+        end[place] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return static_cast<std::size_t>(end + shown - out);
+}
+
 }  // namespace
 
 std::size_t writeLevelText(double level, int decimals, char* out) {
     if (decimals == 2) return writeScaledLevel<2>(level, out);
     if (decimals == 4) return writeScaledLevel<4>(level, out);
+    if (decimals >= 0 && decimals <= 8) return writeScaledLevel(level, decimals, out);
     return writeNumberText(roundToDecimals(level, decimals), out);
 }
 

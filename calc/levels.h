@@ -66,11 +66,9 @@ inline constexpr std::string_view kCloseOnPivot = "Close = Pivot Point";
 // Compares the close with the unrounded pivot, exactly.
 std::string_view statusText(double close, double pivot);
 
-// The level rounded to `decimals` places, written as text.
-std::string levelText(double level, int decimals);
-
-// levelText into `out` (room for kMaxNumberTextLength characters); returns
-// the length. Allocates nothing.
+// The level rounded to `decimals` places, written as text into `out`
+// (room for kMaxNumberTextLength characters); returns the length.
+// Allocates nothing.
 std::size_t writeLevelText(double level, int decimals, char* out);
 
 }  // namespace kestrune

@@ -13,6 +13,18 @@ constexpr std::array<std::string_view, 9> kWoodieNames = {"P", "S1", "S2", "S3",
 constexpr std::array<std::string_view, 3> kDeMarkNames = {"P", "S1", "R1"};
 constexpr std::array<std::string_view, 3> kCprNames = {"P", "BC", "TC"};
 
+using K = LevelKind;
+constexpr std::array<LevelKind, 15> kClassicKinds = {K::Pivot, K::Support, K::Support, K::Support, K::Resistance,
+                                                     K::Resistance, K::Resistance, K::CamarillaHigh, K::CamarillaHigh,
+                                                     K::CamarillaHigh, K::CamarillaHigh, K::CamarillaLow,
+                                                     K::CamarillaLow, K::CamarillaLow, K::CamarillaLow};
+constexpr std::array<LevelKind, 7> kFibonacciKinds = {K::Pivot, K::Support, K::Support, K::Support,
+                                                      K::Resistance, K::Resistance, K::Resistance};
+constexpr std::array<LevelKind, 9> kWoodieKinds = {K::Pivot, K::Support, K::Support, K::Support, K::Support,
+                                                   K::Resistance, K::Resistance, K::Resistance, K::Resistance};
+constexpr std::array<LevelKind, 3> kDeMarkKinds = {K::Pivot, K::Support, K::Resistance};
+constexpr std::array<LevelKind, 3> kCprKinds = {K::Pivot, K::BottomCentral, K::TopCentral};
+
 constexpr std::array<std::pair<std::string_view, Method>, 5> kMethodNames = {{
     {"classic", Method::Classic},
     {"fibonacci", Method::Fibonacci},
@@ -100,6 +112,17 @@ std::span<const std::string_view> levelNames(Method method) {
         case Method::Woodie: return kWoodieNames;
         case Method::DeMark: return kDeMarkNames;
         case Method::Cpr: return kCprNames;
+    }
+    return {};
+}
+
+std::span<const LevelKind> levelKinds(Method method) {
+    switch (method) {
+        case Method::Classic: return kClassicKinds;
+        case Method::Fibonacci: return kFibonacciKinds;
+        case Method::Woodie: return kWoodieKinds;
+        case Method::DeMark: return kDeMarkKinds;
+        case Method::Cpr: return kCprKinds;
     }
     return {};
 }

@@ -23,6 +23,12 @@ bool methodNeedsOpen(Method method);
 // The level names of a method, in the order its levels are given.
 std::span<const std::string_view> levelNames(Method method);
 
+// What each level is, in the same order: the pivot, a resistance above it
+// or a support below, CPR's top and bottom central levels, Camarilla's
+// highs and lows.
+enum class LevelKind { Pivot, Resistance, Support, TopCentral, BottomCentral, CamarillaHigh, CamarillaLow };
+std::span<const LevelKind> levelKinds(Method method);
+
 inline constexpr std::size_t kMaxLevels = 15;
 
 struct Bar {

@@ -1,24 +1,21 @@
-#include "chart_batch.h"
+#include "cli/chart_batch.h"
 
 #include <optional>
 
-#include "chart_file.h"
-#include "chart_rows.h"
-#include "level_chart.h"
-#include "platform.h"
-#include "reports.h"
+#include "chart/chart_file.h"
+#include "chart/chart_rows.h"
+#include "chart/level_chart.h"
+#include "cli/exit_status.h"
+#include "output/report_words.h"
+#include "output/reports.h"
+#include "platform/platform.h"
 
 namespace kestrune {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitBadRows = 1;
-constexpr int kExitWriteFailed = 2;
-
 int chartFailed(std::string_view doing, std::string_view path) {
-    Reports(platform::kStandardError)
-        .say(std::string(doing) + " the chart " + quotedText(path) + " failed: " + platform::lastErrorText());
-    return kExitWriteFailed;
+    Reports(platform::kStandardError).say(chartFailedWords(doing, path, platform::lastErrorText()));
+    return kExitFailed;
 }
 
 }  // namespace
@@ -33,13 +30,13 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     if (!file) return chartFailed("making", chart.path);
 
     ChartRows rows(chart.sessions);
-    batch.rowWatcher = &rows;
+    batch.alsoTo = &rows;
     batch.writeCsv = chart.path != "-";
     const int status = runCsvBatch(batch);
     if (status != kExitOk && status != kExitBadRows) return status;
 
     const std::string svg = levelChartSvg(rows.newest(), chart.sessions,
-                                          {.file = batch.path, .method = batch.method, .period = batch.period});
+                                          {.file = batch.path, .method = batch.method, .period = batch.period}, chart.style);
     const bool written = file->write(svg);
     if (platform::interruptStatus() != 0) return platform::interruptStatus();
     if (!written) return chartFailed("writing", chart.path);

@@ -4,13 +4,15 @@
 #include <cstddef>
 #include <string>
 
-#include "csv_batch.h"
+#include "chart/chart_style.h"
+#include "cli/csv_batch.h"
 
 namespace kestrune {
 
 struct ChartOptions {
     std::string path;  // "-": standard output, and then no CSV
     std::size_t sessions = 60;
+    ChartStyle style;
 };
 
 inline constexpr std::size_t kMaxChartSessions = 5000;

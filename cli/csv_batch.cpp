@@ -1,4 +1,4 @@
-#include "csv_batch.h"
+#include "cli/csv_batch.h"
 
 #include <array>
 #include <optional>
@@ -6,48 +6,58 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_columns.h"
-#include "csv_fields.h"
-#include "csv_output.h"
-#include "csv_records.h"
-#include "level_rows.h"
-#include "line_reader.h"
-#include "output_buffer.h"
-#include "platform.h"
-#include "progress_line.h"
-#include "reports.h"
+#include "cli/exit_status.h"
+#include "csv/csv_columns.h"
+#include "csv/csv_fields.h"
+#include "csv/csv_records.h"
+#include "csv/line_reader.h"
+#include "csv/record_problem.h"
+#include "history/bar_dates.h"
+#include "history/level_rows.h"
+#include "history/row_fields.h"
+#include "output/csv_output.h"
+#include "output/csv_sink.h"
+#include "output/output_buffer.h"
+#include "output/progress_line.h"
+#include "output/report_words.h"
+#include "output/reports.h"
+#include "platform/platform.h"
 
 namespace kestrune {
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitBadRows = 1;
-constexpr int kExitIoError = 2;
-
-// The most of a record a report quotes.
-constexpr std::size_t kQuotedRecordLength = 80;
 
 // The columns the options need, or what is missing, said.
 bool hasNeededColumns(const Columns& columns, const BatchOptions& options, Reports& reports) {
     const bool needsOpen = methodNeedsOpen(options.method);
     for (std::size_t price = needsOpen ? Open : High; price < kPriceCount; ++price) {
         if (columns.prices[price] >= 0) continue;
-        const std::string needsOpenNote =
-            price == Open ? " (" + std::string(methodName(options.method)) + " needs the open)" : "";
-        reports.say("the header names no '" + std::string(kPriceColumnNames[price]) + "' column" + needsOpenNote);
+        reports.say(headerLacksPriceWords(static_cast<Price>(price), options.method));
         return false;
     }
     if (options.period != Period::Bar && columns.date < 0) {
-        reports.say("the header names no 'date' column (--period groups rows by date)");
+        reports.say(headerLacksDateWords());
         return false;
     }
     return true;
 }
 
-std::string recordForReport(std::string_view record) {
-    if (record.size() <= kQuotedRecordLength) return quotedText(record);
-    return quotedText(record.substr(0, kQuotedRecordLength)) + "...";
-}
+bool isDate(std::string_view text) { return readDate(text).has_value(); }
+
+// Every row to the CSV, and the rows it took to a second sink too.
+class BothSinks final : public RowSink {
+public:
+    BothSinks(RowSink& first, RowSink& second) : first_(first), second_(second) {}
+    bool levelRow(const LevelRow& row) override { return first_.levelRow(row) && second_.levelRow(row); }
+    bool barRow(const BarRow& row) override { return first_.barRow(row) && second_.barRow(row); }
+    void badRow(const BadRow& row) override { first_.badRow(row); }
+    void noRow(std::uint64_t line, NoRow why) override { first_.noRow(line, why); }
+    void everyBarRefused(Direction days, Direction withinDays) override { first_.everyBarRefused(days, withinDays); }
+    void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
+
+private:
+    RowSink& first_;
+    RowSink& second_;
+};
 
 // The names of the export layout's columns, for --every-bar's header.
 constexpr std::array<std::string_view, 7> kTerminalColumnNames = {"date", "time", "open", "high",
@@ -75,14 +85,7 @@ private:
     void row(std::string_view record, std::uint64_t lineNumber);
     void barRow(std::string_view record, std::uint64_t lineNumber);
     void writeBarHeader(std::string_view record, FirstRecord::Kind kind);
-    void badRecord(std::uint64_t lineNumber, std::string_view reason) {
-        if (rows_) {
-            rows_->badRecord(lineNumber, reason);
-        } else {
-            badBeforeStart_ = true;
-            reports_.aboutLine(lineNumber, reason);
-        }
-    }
+    void badRecord(std::uint64_t lineNumber, const RecordProblem& problem);
 
     const BatchOptions& options_;
     ProgressLine progress_;
@@ -93,34 +96,58 @@ private:
     RowFields fields_;
     FieldSlots slots_;
     std::string unquoted_;  // the quoted fields' text of the record being read
+    std::string words_;  // a bad record's report, reused
     // --every-bar: every field of the record, and as the output has them.
     std::vector<std::string_view> recordFields_;
     std::string barFields_;
     std::size_t width_ = 0;  // the fields of the header
     std::optional<CsvOutput> output_;
+    std::optional<CsvSink> csvSink_;
+    std::optional<BothSinks> bothSinks_;
     std::optional<LevelRows> rows_;
     bool badBeforeStart_ = false;
 };
 
+void Batch::badRecord(std::uint64_t lineNumber, const RecordProblem& problem) {
+    if (rows_ && rows_->refused()) return;
+    words_.clear();
+    appendRecordProblemWords(words_, problem);
+    reports_.aboutLine(lineNumber, words_);
+    if (rows_) {
+        rows_->badRecord(lineNumber);
+    } else {
+        badBeforeStart_ = true;
+    }
+}
+
 bool Batch::start(std::string_view record) {
-    const FirstRecord first = readFirstRecord(record, records_.delimiter().value_or(','));
+    const FirstRecord first = readFirstRecord(record, records_.delimiter().value_or(','), isDate);
     if (first.kind == FirstRecord::Kind::Neither) {
-        reports_.say("line " + std::to_string(records_.lineNumber()) +
-                     " is neither a header naming the columns nor a row of date,time,open,high,low,close: " +
-                     recordForReport(record));
+        reports_.say(neitherHeaderNorRowWords(records_.lineNumber(), record));
         return false;
     }
     columns_ = first.columns;
     if (!hasNeededColumns(columns_, options_, reports_)) return false;
-    slots_ = FieldSlots(columns_, fields_);
-    out_.watchFlushes(options_.rowWatcher);
+    slots_ = FieldSlots(columns_, {.date = &fields_.date,
+                                   .time = &fields_.time,
+                                   .prices = {&fields_.prices[Open], &fields_.prices[High], &fields_.prices[Low],
+                                              &fields_.prices[Close]}});
+    const bool hasDate = columns_.date >= 0, hasTime = columns_.time >= 0;
     output_.emplace(out_, CsvOutput::Layout{.method = options_.method,
                                             .precision = options_.precision,
                                             .period = options_.period,
-                                            .hasDate = columns_.date >= 0,
-                                            .hasTime = columns_.time >= 0},
-                    options_.rowWatcher);
-    rows_.emplace(options_, columns_, *output_, reports_);
+                                            .hasDate = hasDate,
+                                            .hasTime = hasTime});
+    csvSink_.emplace(*output_, reports_);
+    RowSink* sink = &*csvSink_;
+    if (options_.alsoTo) sink = &bothSinks_.emplace(*csvSink_, *options_.alsoTo);
+    rows_.emplace(HistoryOptions{.method = options_.method,
+                                 .precision = options_.precision,
+                                 .period = options_.period,
+                                 .dayStartSeconds = options_.dayStartSeconds,
+                                 .everyBar = options_.everyBar,
+                                 .candles = options_.alsoTo != nullptr},
+                  hasDate, hasTime, *sink);
     if (options_.everyBar) {
         writeBarHeader(record, first.kind);
     } else {
@@ -170,11 +197,11 @@ void Batch::barRow(std::string_view record, std::uint64_t lineNumber) {
     }
     const std::size_t seen = recordFields_.size();
     if (quoting != Quoting::Sound) {
-        rows_->badRecord(lineNumber, quotingProblem(quoting));
+        badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < static_cast<std::size_t>(columns_.count)) {
-        rows_->badRecord(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
+        badRecord(lineNumber, {RecordProblem::Kind::MissingFields, seen, static_cast<std::size_t>(columns_.count)});
     } else if (seen > width_) {
-        rows_->badRecord(lineNumber, "too many fields: " + std::to_string(seen) + " of " + std::to_string(width_));
+        badRecord(lineNumber, {RecordProblem::Kind::TooManyFields, seen, width_});
     } else {
         barFields_.clear();
         appendCsvRecord(barFields_, recordFields_, width_);
@@ -217,9 +244,10 @@ void Batch::row(std::string_view record, std::uint64_t lineNumber) {
         });
     }
     if (quoting != Quoting::Sound) {
-        rows_->badRecord(lineNumber, quotingProblem(quoting));
+        badRecord(lineNumber, quotingProblem(quoting));
     } else if (seen < columns_.count) {
-        rows_->badRecord(lineNumber, "missing field: " + std::to_string(seen) + " of " + std::to_string(columns_.count));
+        badRecord(lineNumber, {RecordProblem::Kind::MissingFields, static_cast<std::size_t>(seen),
+                               static_cast<std::size_t>(columns_.count)});
     } else {
         rows_->row(fields_, lineNumber);
     }
@@ -235,13 +263,14 @@ int Batch::run() {
             break;
         }
         if (status == RecordReader::Status::TooLong) {
-            badRecord(records_.lineNumber(), records_.spannedLines() ? "record too long" : "line too long");
+            badRecord(records_.lineNumber(), {records_.spannedLines() ? RecordProblem::Kind::RecordTooLong
+                                                                      : RecordProblem::Kind::LineTooLong});
         } else if (status == RecordReader::Status::NotClosed) {
             // Found here, not by the fields: a run that reads only the first
             // fields of a record would never come to the one left open.
             badRecord(records_.lineNumber(), quotingProblem(Quoting::NotClosed));
         } else if (!rows_) {
-            if (!isBlankLine(record) && !start(record)) return kExitIoError;
+            if (!isBlankLine(record) && !start(record)) return kExitFailed;
         } else {
             row(record, records_.lineNumber());
         }
@@ -252,17 +281,17 @@ int Batch::run() {
     progress_.finish();
     if (rows_ && rows_->refused()) {
         out_.dropTo(0);  // the header, all there is: no row is written before the order is judged
-        return kExitIoError;
+        return kExitFailed;
     }
     if (interrupted == 0 && status == RecordReader::Status::Error) {
-        reports_.say(std::string("reading the input failed: ") + platform::lastErrorText());
+        reports_.say(readingFailedWords(platform::lastErrorText()));
         out_.flush();
-        return kExitIoError;
+        return kExitFailed;
     }
     // A write that an interrupt broke off is no failure to tell of.
     if (!out_.flush() && platform::interruptStatus() == 0) {
-        reports_.say(std::string("writing the output failed: ") + platform::lastErrorText());
-        return kExitIoError;
+        reports_.say(writingFailedWords(platform::lastErrorText()));
+        return kExitFailed;
     }
     if (platform::interruptStatus() != 0) return platform::interruptStatus();
     return badBeforeStart_ || (rows_ && rows_->anyBad()) ? kExitBadRows : kExitOk;
@@ -279,9 +308,8 @@ int runCsvBatch(const BatchOptions& options) {
     const int fd = fromStandardInput ? platform::kStandardInput : platform::openForReading(options.path);
     if (fd < 0) {
         if (platform::interruptStatus() != 0) return platform::interruptStatus();
-        Reports(platform::kStandardError)
-            .say("cannot read " + quotedText(options.path) + ": " + platform::lastErrorText());
-        return kExitIoError;
+        Reports(platform::kStandardError).say(cannotReadWords(options.path, platform::lastErrorText()));
+        return kExitFailed;
     }
     const int status = runCsvBatchOn(options, {.input = fd,
                                                .output = options.writeCsv ? platform::kStandardOutput

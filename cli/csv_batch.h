@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <string>
 
-#include "level_texts.h"
-#include "periods.h"
-#include "pivot_methods.h"
+#include "calc/level_texts.h"
+#include "calc/pivot_methods.h"
+#include "history/periods.h"
+#include "history/row_sink.h"
 
 namespace kestrune {
-
-class RowWatcher;
 
 struct BatchOptions {
     Method method = Method::Classic;
@@ -22,8 +21,8 @@ struct BatchOptions {
     // With a period: rows from this time of day on (seconds since
     // midnight) count toward the next day; 0 keeps calendar days.
     int dayStartSeconds = 0;
-    // Told of every row written (the chart's rows); none when null.
-    RowWatcher* rowWatcher = nullptr;
+    // Told of every row written too (the chart's rows); none when null.
+    RowSink* alsoTo = nullptr;
     // False: the rows are made, and watched, but the CSV goes nowhere.
     bool writeCsv = true;
     // With a period: one row per bar, its own fields and then the levels of

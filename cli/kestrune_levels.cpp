@@ -7,26 +7,24 @@
 #include <string_view>
 #include <vector>
 
-#include "bar_dates.h"
-#include "calculate_command.h"
-#include "chart_batch.h"
-#include "csv_batch.h"
-#include "kestrune_levels.h"
-#include "level_texts.h"
-#include "memory_view.h"
-#include "number_rules.h"
-#include "periods.h"
-#include "platform.h"
-#include "reports.h"
+#include "calc/calculate_command.h"
+#include "calc/level_texts.h"
+#include "calc/number_rules.h"
+#include "cli/chart_batch.h"
+#include "cli/csv_batch.h"
+#include "cli/exit_status.h"
+#include "cli/kestrune_levels.h"
+#include "cli/memory_view.h"
+#include "history/bar_dates.h"
+#include "history/periods.h"
+#include "output/report_words.h"
+#include "output/reports.h"
+#include "platform/platform.h"
 
 namespace {
 
 using namespace kestrune;
 
-constexpr int kExitOk = 0;
-constexpr int kExitRefused = 2;
-constexpr int kExitWriteFailed = 2;
-constexpr int kExitUsage = 64;
 
 constexpr std::string_view kUsage =
     "Usage: kestrune-levels [OPTIONS] [--] HIGH LOW CLOSE [OPEN]   (OPEN: woodie, demark)\n"
@@ -51,8 +49,11 @@ constexpr std::string_view kUsage =
     "                     open column. For woodie it is the open of the session\n"
     "                     the levels are for (in --csv, the next bar's open);\n"
     "                     for demark the open of the bar itself.\n"
-    "  --precision P      2, 4 or auto (default: 2 when the close's text has\n"
-    "                     exactly two decimals, else 4).\n"
+    "  --precision P      decimals from 0 to 8, or auto (default: 2 when the\n"
+    "                     close's text has exactly two decimals, else 4), for\n"
+    "                     every output. A level is multiplied by 10^P, rounded\n"
+    "                     to the nearest whole number (a half to the even one)\n"
+    "                     and divided back: as its binary double lies.\n"
     "  --csv [FILE|-]     batch mode, as above.\n"
     "  --period P         with --csv: day, week (Sunday to Saturday), month,\n"
     "                     quarter or year. Rows are grouped by date (2024.01.02,\n"
@@ -75,6 +76,15 @@ constexpr std::string_view kUsage =
     "                     output instead of the CSV. Every candle and level\n"
     "                     carries a tooltip with its texts as the CSV has them.\n"
     "  --chart-sessions N with --chart: how many sessions, 1 to 5000 (default 60).\n"
+    "  --chart-levels L   with --chart: which levels are drawn: main (default: the\n"
+    "                     pivot, supports, resistances and central levels),\n"
+    "                     camarilla, all, or level names, separated by commas\n"
+    "                     (main,H3,L3).\n"
+    "  --chart-size WxH   with --chart: the canvas in pixels, 480x360 to\n"
+    "                     20000x10000 (default 1100x600); wider only where\n"
+    "                     each session would get less than 2 pixels.\n"
+    "  --title TEXT       with --chart: the chart's title (default: the file's\n"
+    "                     name without its folders and extension).\n"
     "  --help             show this help.\n"
     "  --version          show the version.\n"
     "  --                 end of options: a price may then begin with '-'.\n"
@@ -92,8 +102,8 @@ void tellUser(std::string_view words) { Reports(platform::kStandardError).say(wo
 // Writes all of the output at once, and says so when it could not.
 int writeOutput(std::string_view text) {
     if (platform::writeAll(platform::kStandardOutput, text.data(), text.size())) return kExitOk;
-    tellUser(std::string("writing the output failed: ") + platform::lastErrorText());
-    return kExitWriteFailed;
+    tellUser(writingFailedWords(platform::lastErrorText()));
+    return kExitFailed;
 }
 
 int usageError(const std::string& problem) {
@@ -105,7 +115,7 @@ int usageError(const std::string& problem) {
 int refuse(std::string_view message) {
     const std::string line = std::string(message) + "\n";
     platform::writeAll(platform::kStandardError, line.data(), line.size());
-    return kExitRefused;
+    return kExitFailed;
 }
 
 struct Options {
@@ -116,6 +126,9 @@ struct Options {
     std::optional<int> dayStartSeconds;
     std::optional<std::string> chartPath;
     std::optional<std::size_t> chartSessions;
+    std::optional<std::string_view> chartLevels;
+    std::optional<ChartSize> chartSize;
+    std::optional<std::string> title;
     bool everyBar = false;
     std::vector<std::string_view> prices;
 };
@@ -132,13 +145,6 @@ std::optional<std::size_t> sessionCount(std::string_view text) {
     return count;
 }
 
-std::optional<Precision> precisionFromName(std::string_view name) {
-    if (name == "2") return Precision::Two;
-    if (name == "4") return Precision::Four;
-    if (name == "auto") return Precision::Auto;
-    return std::nullopt;
-}
-
 // Runs the window's own Calculate command on the three texts.
 int printWindowLevels(const Options& options) {
     std::ostringstream messages;
@@ -150,7 +156,7 @@ int printWindowLevels(const Options& options) {
     if (view.messageCount() > 0) {
         const std::string text = messages.str();
         platform::writeAll(platform::kStandardError, text.data(), text.size());
-        return kExitRefused;
+        return kExitFailed;
     }
     std::string output;
     for (const Level level : kAllLevels) {
@@ -213,7 +219,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             ++i;
         } else if (arg == "--precision") {
             const std::optional<Precision> precision = hasValue ? precisionFromName(argv[i + 1]) : std::nullopt;
-            if (!precision) return usageError("--precision takes 2, 4 or auto");
+            if (!precision) return usageError("--precision takes " + std::string(kPrecisionWords));
             options.precision = *precision;
             ++i;
         } else if (arg == "--period") {
@@ -238,6 +244,21 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
                 return usageError("--chart-sessions takes a number from 1 to " + std::to_string(kMaxChartSessions));
             }
             ++i;
+        } else if (arg == "--chart-levels") {
+            if (!hasValue) return usageError("--chart-levels takes " + std::string(kChartLevelsWords));
+            options.chartLevels = argv[++i];
+        } else if (arg == "--chart-size") {
+            options.chartSize = hasValue ? chartSizeFromText(argv[i + 1]) : std::nullopt;
+            if (!options.chartSize) {
+                return usageError("--chart-size takes WIDTHxHEIGHT in pixels, from " +
+                                  std::to_string(kSmallestChart.width) + "x" + std::to_string(kSmallestChart.height) +
+                                  " to " + std::to_string(kLargestChart.width) + "x" +
+                                  std::to_string(kLargestChart.height));
+            }
+            ++i;
+        } else if (arg == "--title") {
+            if (!hasValue) return usageError("--title takes the chart's title");
+            options.title = argv[++i];
         } else if (arg == "--csv") {
             if (options.csvPath) return usageError("--csv given twice: one input a run");
             const bool pathFollows = hasValue && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-');
@@ -254,6 +275,15 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
     if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
+    if (options.chartLevels && !options.chartPath) return usageError("--chart-levels needs --chart");
+    if (options.chartSize && !options.chartPath) return usageError("--chart-size needs --chart");
+    if (options.title && !options.chartPath) return usageError("--title needs --chart");
+    const std::optional<LevelChoice> chartLevels =
+        chooseLevels(options.method, options.chartLevels.value_or(kDefaultChartLevels));
+    if (!chartLevels) {
+        return usageError("--chart-levels takes " + std::string(kChartLevelsWords) + " of the " +
+                          std::string(methodName(options.method)) + " method, not " + quotedText(*options.chartLevels));
+    }
     // The chart draws a candle for each row of levels, one a period; with
     // --every-bar a row is a bar, carrying the levels of the period before.
     if (options.chartPath && options.everyBar) {
@@ -268,7 +298,9 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
                                  .dayStartSeconds = options.dayStartSeconds.value_or(0),
                                  .everyBar = options.everyBar};
         if (!options.chartPath) return runCsvBatch(batch);
-        return runCsvBatchWithChart(batch, {.path = *options.chartPath, .sessions = options.chartSessions.value_or(60)});
+        const ChartStyle style{.title = options.title, .levels = *chartLevels, .size = options.chartSize.value_or(ChartSize{})};
+        return runCsvBatchWithChart(
+            batch, {.path = *options.chartPath, .sessions = options.chartSessions.value_or(60), .style = style});
     }
     if (options.chartPath) return usageError("--chart needs --csv");
     if (options.period) return usageError("--period needs --csv");

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "calculate_command.h"
+#include "calc/calculate_command.h"
 
 namespace kestrune {
 

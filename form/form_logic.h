@@ -42,9 +42,6 @@ public:
     // The banner timer's tick.
     void ticked();
 
-    bool frameShown() const { return frameShown_; }
-    std::int16_t tickCounter() const { return rotation_.counter(); }
-    const std::string& sponsorPage() const { return sponsorPage_; }
 
 private:
     void clear();

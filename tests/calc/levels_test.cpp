@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -9,7 +13,9 @@
 #include <ostream>
 #include <string>
 
+#include "level_texts.h"
 #include "number_rules.h"
+#include "pivot_methods.h"
 #include "worked_example.h"
 
 namespace kestrune {
@@ -51,7 +57,9 @@ TEST_P(LevelsExampleTest, GivesTheExpectedTextsPrecisionAndStatus) {
     EXPECT_EQ(precision, example.precision);
     EXPECT_EQ(statusText(close, (*levels)[Level::P]), example.status);
     for (const auto& [level, text] : example.texts) {
-        EXPECT_EQ(levelText((*levels)[level], precision), text) << levelName(level);
+        std::array<char, kMaxNumberTextLength> written{};
+        const std::size_t length = writeLevelText((*levels)[level], precision, written.data());
+        EXPECT_EQ(std::string(written.data(), length), text) << levelName(level);
     }
 }
 
@@ -131,6 +139,91 @@ TEST(DisplayPrecisionTest, LooksAtTheReadValueNotTheTypedText) {
     EXPECT_EQ(displayPrecision(textToNumber("109.250").value()), 2);
     EXPECT_EQ(displayPrecision(textToNumber("109.2").value()), 4);
     EXPECT_EQ(displayPrecision(textToNumber("5.").value()), 4);
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Each method's kinds name its levels one for one, and say where a level
+// lies: resistances above the pivot, supports below it, Camarilla's highs
+// above the close and its lows below.
+TEST(LevelKindsTest, SayWhereEachLevelLies) {
+    const Bar bar{.open = 1.1010, .high = 1.1050, .low = 1.0950, .close = 1.1020};
+    for (const Method method : {Method::Classic, Method::Fibonacci, Method::Woodie, Method::DeMark, Method::Cpr}) {
+        const auto kinds = levelKinds(method);
+        ASSERT_EQ(kinds.size(), levelNames(method).size()) << methodName(method);
+        const std::optional<MethodLevels> levels = computeMethod(method, bar);
+        ASSERT_TRUE(levels);
+        ASSERT_EQ(levels->count, kinds.size());
+        const double pivot = levels->values[0];
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const double value = levels->values[i];
+            const std::string name(levelNames(method)[i]);
+            switch (kinds[i]) {
+                case LevelKind::Pivot: EXPECT_EQ(i, 0u) << name; break;
+                case LevelKind::Resistance: EXPECT_GT(value, pivot) << name; break;
+                case LevelKind::Support: EXPECT_LT(value, pivot) << name; break;
+                case LevelKind::TopCentral:
+                case LevelKind::BottomCentral: EXPECT_EQ(method, Method::Cpr) << name; break;
+                case LevelKind::CamarillaHigh: EXPECT_GT(value, bar.close) << name; break;
+                case LevelKind::CamarillaLow: EXPECT_LT(value, bar.close) << name; break;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Every fixed count of decimals: the product with 10^N rounded, a half to
+// the even one, written positional with its trailing zeros dropped.
+struct FixedPrecisionCase {
+    double level;
+    int decimals;
+    std::string_view text;
+};
+
+class FixedPrecisionTest : public ::testing::TestWithParam<FixedPrecisionCase> {};
+
+TEST_P(FixedPrecisionTest, RoundsTheScaledDoubleAndWritesItPositional) {
+    const FixedPrecisionCase& c = GetParam();
+    std::array<char, kMaxNumberTextLength> written{};
+    const std::size_t length = writeLevelText(c.level, c.decimals, written.data());
+    EXPECT_EQ(std::string_view(written.data(), length), c.text) << c.level << " at " << c.decimals;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, FixedPrecisionTest,
+    ::testing::Values(FixedPrecisionCase{2.5, 0, "2"}, FixedPrecisionCase{3.5, 0, "4"},
+                      FixedPrecisionCase{-2.5, 0, "-2"}, FixedPrecisionCase{-0.4, 0, "0"},
+                      FixedPrecisionCase{149.1234, 1, "149.1"}, FixedPrecisionCase{149.96, 1, "150"},
+                      FixedPrecisionCase{151.2345, 3, "151.234"},  // the product is exactly 151234.5
+                      FixedPrecisionCase{1.00005, 4, "1.0001"},  // 10000.500000000002
+                      FixedPrecisionCase{1.00025, 4, "1.0002"},  // the product is exactly 10002.5
+                      FixedPrecisionCase{1.23456785, 7, "1.2345678"}, FixedPrecisionCase{1.23456795, 7, "1.234568"},
+                      FixedPrecisionCase{0.000012345678, 8, "0.00001235"},
+                      FixedPrecisionCase{-0.000012345678, 8, "-0.00001235"},
+                      FixedPrecisionCase{0.000000004, 8, "0"}, FixedPrecisionCase{65000.5, 8, "65000.5"},
+                      FixedPrecisionCase{1234567.12345678, 8, "1234567.12345678"},
+                      // Past 15 digits scaled, the number rule's text of the rounded value.
+                      FixedPrecisionCase{123456789.123456789, 8, "123456789.123457"},
+                      FixedPrecisionCase{1e300, 8, "1E+300"}));
+
+TEST(FixedPrecisionTest, ReadFromZeroToEightOrAuto) {
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+        const std::optional<Precision> precision = precisionFromName(std::string(1, static_cast<char>('0' + decimals)));
+        ASSERT_TRUE(precision.has_value());
+        EXPECT_EQ(decimalsFor(*precision, 1.25), decimals);
+    }
+    EXPECT_EQ(precisionFromName("auto"), Precision::Auto);
+    EXPECT_EQ(decimalsFor(Precision::Auto, 1.25), 2);
+    for (const std::string_view bad : {"9", "-1", "10", "03", "", "Auto", "2 "}) EXPECT_FALSE(precisionFromName(bad)) << bad;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ header_for() {  # method
 
 # Every layout gives the rows that the rules give for the same bars.
 for method in classic fibonacci woodie demark cpr; do
-    for precision in auto 2 4; do
+    for precision in auto 0 1 2 3 4 5 8; do
         { header_for "$method"; python3 "$oracle" "$method" "$precision" <"$fixtures/bars.txt"; } >"$scratch/expected"
         for input in terminal_export.csv header_comma.csv header_semicolon_crlf_bom.csv header_tab_reordered.csv; do
             "$levels" --method "$method" --precision "$precision" --csv "$fixtures/$input" >"$scratch/out" 2>"$scratch/err"
@@ -158,7 +158,14 @@ printf 'date,high,low,close\n2024.01.02,1.2,1.1,1.15\n' >"$scratch/noopen.csv"
 "$levels" --method classic --csv "$scratch/noopen.csv" >/dev/null; [ $? -eq 0 ] || fail "classic needs no open column"
 "$levels" --csv "$fixtures/header_comma.csv" 1.2 2>/dev/null; [ $? -eq 64 ] || fail "--csv with prices"
 "$levels" --method pivotal 1 2 3 2>/dev/null; [ $? -eq 64 ] || fail "unknown method"
-"$levels" --precision 3 1 2 3 2>/dev/null; [ $? -eq 64 ] || fail "precision 3"
+# 0 to 8 decimals, auto, and nothing else: each bound and one past.
+for precision in -1 9 10 03 3.0 "" AUTO two; do
+    "$levels" --precision "$precision" 1 2 3 2>"$scratch/err"; status=$?
+    [ "$status" -eq 64 ] && grep -q "takes a number from 0 to 8, or auto" "$scratch/err" ||
+        fail "--precision '$precision': $status $(cat "$scratch/err")"
+    "$levels" --precision "$precision" --csv "$fixtures/header_comma.csv" >/dev/null 2>&1; status=$?
+    [ "$status" -eq 64 ] || fail "--csv --precision '$precision': $status"
+done
 "$levels" --method woodie 1.2 1.1 1.15 2>/dev/null; [ $? -eq 64 ] || fail "woodie without OPEN"
 printf '' | "$levels" --csv >/dev/null; [ $? -eq 0 ] || fail "empty input"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """kestrune-levels --chart: the SVG parses as XML (xml.etree), renders
 with rsvg-convert without a word on stderr, and says what the CSV says: the
-<title> of every level segment is its row's key (period label or date),
+<title> of every level step is its row's key (period label or date),
 the level's name and its text exactly as in the CSV, for every method,
-without a period and by day and week. Geometry on small histories: each
+without a period and by day and week; the levels drawn are those
+--chart-levels chooses (main by default). Geometry on small histories: each
 segment at its price's place on the axis, the candles in date order, the
 date labels never overlapping. Hostile file names and dates come out
 escaped; a chart that cannot be written leaves no file behind, neither a
@@ -14,6 +15,7 @@ Usage: chart_test.py KESTRUNE_LEVELS
 import csv
 import io
 import os
+import re
 import resource
 import shutil
 import signal
@@ -66,17 +68,23 @@ def csv_rows(data):
     return rows[0], rows[1:]
 
 
-def expected_titles(data, sessions):
-    """The level titles the CSV's last sessions + 1 rows give, in order."""
+CAMARILLA = {"H1", "H2", "H3", "H4", "L1", "L2", "L3", "L4"}
+
+
+def expected_titles(data, sessions, levels="main"):
+    """The level titles the CSV's last sessions + 1 rows give, level by
+    level (in the method's order), each level's sessions oldest first."""
     header, rows = csv_rows(data)
     key_column = header.index("period") if "period" in header else header.index("date")
     names = header[header.index("period" if "period" in header else
                                 ("time" if "time" in header else "date")) + 1:-1]
     first = header.index(names[0])
     titles = []
-    for row in rows[-(sessions + 1):]:
-        for name, text in zip(names, row[first:first + len(names)]):
-            titles.append(f"{displayed(row[key_column])} {name} {text}")
+    for i, name in enumerate(names):
+        if levels == "main" and name in CAMARILLA:
+            continue
+        for row in rows[-(sessions + 1):]:
+            titles.append(f"{displayed(row[key_column])} {name} {row[first + i]}")
     return titles, [displayed(row[key_column]) for row in rows[-sessions:]]
 
 
@@ -97,7 +105,7 @@ def chart(svg_bytes, what):
     found = {"root": root, "levels": [], "candles": [], "ticks": [], "labels": []}
     for element in root.iter():
         kind = classes(element)
-        if element.tag == NS + "line" and "level" in kind:
+        if element.tag == NS + "path" and "level" in kind:
             found["levels"].append(element)
         elif element.tag == NS + "g" and "candle" in kind:
             found["candles"].append(element)
@@ -113,14 +121,21 @@ def price_to_y(ticks):
     return lambda price: y0 + (price - p0) * (y1 - y0) / (p1 - p0)
 
 
+def level_y(path):
+    """Where a step runs across its session: after its riser, if it has one."""
+    numbers = re.findall(r"[MVH]-?[\d.]+(?: -?[\d.]+)?", path.get("d"))
+    riser = [n for n in numbers if n.startswith("V")]
+    return float(riser[0][1:]) if riser else float(numbers[0].split()[1])
+
+
 def check_geometry(found, what):
-    """Each segment and wick at its price's place, within half a pixel (the
+    """Each step and wick at its price's place, within half a pixel (the
     axis read from the first and last tick); candles left to right."""
     y_of = price_to_y(found["ticks"])
     for line in found["levels"]:
         price = float(title_of(line).rsplit(" ", 1)[1])
-        if abs(float(line.get("y1")) - y_of(price)) > 0.5:
-            fail(f"{what}: '{title_of(line)}' at y {line.get('y1')}, the axis puts it at {y_of(price):.2f}")
+        if abs(level_y(line) - y_of(price)) > 0.5:
+            fail(f"{what}: '{title_of(line)}' at y {level_y(line)}, the axis puts it at {y_of(price):.2f}")
     xs = []
     for candle in found["candles"]:
         words = title_of(candle).split()
@@ -139,14 +154,16 @@ def check_labels(found, what):
     axis = next((g for g in found["root"].iter(NS + "g") if g.get("class") == "date-axis"), None)
     if axis is None or "monospace" not in axis.get("font-family", "") or axis.get("text-anchor") != "middle":
         fail(f"{what}: the date labels are not centred in a monospaced font")
-    boxes = []
+    lines = {}
     for label in found["labels"]:
         half = len(label.text) * LABEL_ADVANCE / 2
-        boxes.append((float(label.get("x")) - half, float(label.get("x")) + half, label.text))
-    boxes.sort()
-    for left, right in zip(boxes, boxes[1:]):
-        if left[1] >= right[0]:
-            fail(f"{what}: date labels {left[2]!r} and {right[2]!r} overlap")
+        lines.setdefault(label.get("y"), []).append(
+            (float(label.get("x")) - half, float(label.get("x")) + half, label.text))
+    for boxes in lines.values():
+        boxes.sort()
+        for left, right in zip(boxes, boxes[1:]):
+            if left[1] >= right[0]:
+                fail(f"{what}: date labels {left[2]!r} and {right[2]!r} overlap")
     if found["candles"] and not boxes:
         fail(f"{what}: no date labels")
 
@@ -168,7 +185,7 @@ def titles_match_csv(scratch):
     for method in ("classic", "fibonacci", "woodie", "demark", "cpr"):
         for period, sessions in ((None, 60), ("day", 7), ("week", 60)):
             what = f"{method} {period or 'bar'} {sessions}"
-            args = ["--method", method, "--csv", path, "--chart", out]
+            args = ["--method", method, "--csv", path, "--chart", out, "--chart-levels", "all"]
             args += ["--period", period] if period else []
             args += ["--chart-sessions", str(sessions)] if sessions != 60 else []
             done = run(args)
@@ -179,7 +196,7 @@ def titles_match_csv(scratch):
                 found = chart(f.read(), what)
             if not found:
                 continue
-            titles, keys = expected_titles(done.stdout, sessions)
+            titles, keys = expected_titles(done.stdout, sessions, "all")
             same_text([title_of(line) for line in found["levels"]], titles, what + ": level titles")
             same_text([title_of(c).split(" O ")[0] for c in found["candles"]], keys, what + ": candle titles")
             check_geometry(found, what)
@@ -210,9 +227,9 @@ def small_histories(scratch):
             fail(f"{name}: exit {done.returncode}: {done.stderr[:200]!r}")
         if not found:
             continue
-        if len(found["candles"]) != candles or len(found["levels"]) != level_sets * 15 and "week" not in name:
-            fail(f"{name}: {len(found['candles'])} candles and {len(found['levels'])} segments, "
-                 f"expected {candles} and {level_sets * 15}")
+        if len(found["candles"]) != candles or len(found["levels"]) != level_sets * 7 and "week" not in name:
+            fail(f"{name}: {len(found['candles'])} candles and {len(found['levels'])} steps, "
+                 f"expected {candles} and {level_sets * 7}")
         if "week" in name and len(found["candles"]) != candles:
             fail(f"{name}: {len(found['candles'])} candles, expected {candles}")
         keys = [title_of(c).split()[0] for c in found["candles"]]
@@ -234,7 +251,7 @@ def sessions_bound(scratch):
     done = run(["--csv", "-", "--chart", "-", "--chart-sessions", "5000"], bars)
     found = chart(done.stdout, "5000 sessions")
     if found:
-        if len(found["candles"]) != 5000 or len(found["levels"]) != 5001 * 15:
+        if len(found["candles"]) != 5000 or len(found["levels"]) != 5001 * 7:
             fail(f"5000 sessions: {len(found['candles'])} candles, {len(found['levels'])} segments")
         check_labels(found, "5000 sessions")
     # Dates of any length (without a period they are not read): cut, and thinned by the longest.
@@ -273,8 +290,9 @@ def hostile_text(scratch):
     titles, keys = expected_titles(done.stdout, 60)
     same_text([title_of(line) for line in found["levels"]], titles, "hostile: level titles")
     document_title = found["root"].find(NS + "title").text
-    if not document_title.startswith(displayed(name)):
-        fail(f"hostile: the title {document_title!r} does not name {displayed(name)!r}")
+    instrument = displayed(os.path.basename(name)[:-len(".csv")])
+    if not document_title.startswith(instrument + " \u2013 classic levels") or scratch in document_title:
+        fail(f"hostile: the title {document_title!r} does not name {instrument!r} alone")
     for raw in (b"<script>", b'"quoted"', b"\x1b", b"\x01", b"\xe9,"):
         if raw in svg:
             fail(f"hostile: {raw!r} unescaped in the SVG")
@@ -321,6 +339,41 @@ def chart_to_stdout(scratch):
         done = run(args)
         if done.returncode != 64 or words not in done.stderr:
             fail(f"{args}: exit {done.returncode}, {done.stderr!r}")
+
+
+def chart_options(scratch):
+    """--chart-levels, --chart-size and --title: each bound and one past,
+    names the method lacks, and what each does to the picture."""
+    path = os.path.join(scratch, "o.csv")
+    with open(path, "wb") as f:
+        f.write(history(40, 4))
+    base = ["--csv", path, "--chart", "-"]
+    for args, status in ((["--chart-size", "480x360"], 0), (["--chart-size", "479x360"], 64),
+                         (["--chart-size", "480x359"], 64), (["--chart-size", "20000x10000"], 0),
+                         (["--chart-size", "20001x600"], 64), (["--chart-size", "1100x10001"], 64),
+                         (["--chart-size", "1100"], 64), (["--chart-size", "+800x600"], 64),
+                         (["--chart-size", "800x600x2"], 64), (["--chart-levels", "main,H3,L3"], 0),
+                         (["--chart-levels", "H5"], 64), (["--chart-levels", ""], 64),
+                         (["--chart-levels", "main,"], 64), (["--method", "cpr", "--chart-levels", "camarilla"], 64),
+                         (["--method", "cpr", "--chart-levels", "TC,BC"], 0), (["--title", ""], 0)):
+        done = run(base + args)
+        if done.returncode != status:
+            fail(f"{args}: exit {done.returncode}, expected {status}: {done.stderr[:200]!r}")
+    for option, value in (("--chart-levels", "all"), ("--chart-size", "800x600"), ("--title", "x")):
+        done = run(["--csv", path, option, value])
+        if done.returncode != 64 or f"{option} needs --chart".encode() not in done.stderr:
+            fail(f"{option} without --chart: exit {done.returncode}, {done.stderr!r}")
+    found = chart(run(base + ["--chart-size", "800x500", "--chart-levels", "main,H3,L3", "--title", "EUR/USD <x>"]).stdout,
+                  "options")
+    if found:
+        root = found["root"]
+        if (root.get("width"), root.get("height")) != ("800", "500"):
+            fail(f"--chart-size 800x500: a {root.get('width')}x{root.get('height')} picture")
+        names = sorted({title_of(line).split()[1] for line in found["levels"]})
+        if names != sorted(["P", "S1", "S2", "S3", "R1", "R2", "R3", "H3", "L3"]):
+            fail(f"--chart-levels main,H3,L3: draws {names}")
+        if not root.find(NS + "title").text.startswith("EUR/USD <x> \u2013 classic levels, each bar, "):
+            fail(f"--title: the title is {root.find(NS + 'title').text!r}")
 
 
 def leftovers(directory, keep=()):
@@ -410,7 +463,7 @@ def interrupted(scratch):
 
 def main():
     with tempfile.TemporaryDirectory() as scratch:
-        for check in (titles_match_csv, small_histories, sessions_bound, hostile_text, renders, chart_to_stdout,
+        for check in (titles_match_csv, small_histories, sessions_bound, hostile_text, renders, chart_to_stdout, chart_options,
                       write_failures, interrupted):
             started = time.monotonic()
             check(scratch)

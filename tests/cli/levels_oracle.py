@@ -98,11 +98,22 @@ def cpr(o, h, l, c):
 METHODS = {"classic": classic, "fibonacci": fibonacci, "woodie": woodie, "demark": demark, "cpr": cpr}
 
 
+def level_text(x, places):
+    """Positional, trailing zeros dropped, while the scaled whole number has
+    at most 15 digits; beyond that the number rule's text."""
+    rounded = round_to(x, places)
+    if abs(round(x * 10.0 ** places)) >= 1e15:
+        return number_to_text(rounded)
+    text = f"{rounded:.{places}f}"
+    text = text.rstrip("0").rstrip(".") if "." in text else text
+    return "0" if text in ("-0", "") else text
+
+
 def row(method, forced, stamp, o, h, l, c):
     p, levels = METHODS[method](o, h, l, c)
     places = precision_of(c, forced)
     status = "Close > Pivot Point" if c > p else "Close < Pivot Point" if c < p else "Close = Pivot Point"
-    return ",".join(stamp + [number_to_text(round_to(v, places)) for v in levels] + [status])
+    return ",".join(stamp + [level_text(v, places) for v in levels] + [status])
 
 
 DATE_FORMS = ["%Y.%m.%d", "%Y-%m-%d", "%Y/%m/%d", "%Y%m%d", "%d-%b-%y", "%d-%b-%Y"]

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,10 @@ TEST_F(FormLogicTest, HoverFrameFollowsThePointerOverBannerAndBareSurfaceOnly) {
         FormLogic logic(fresh, kTexts);
         for (const Control over : c.moves) logic.pointerMoved(over);
         EXPECT_EQ(fresh.log, c.expected) << c.name;
-        EXPECT_EQ(logic.frameShown(), c.shownAtEnd) << c.name;
+        // Where it ends up, by what the view was last told.
+        const auto told = std::find_if(fresh.log.rbegin(), fresh.log.rend(),
+                                       [](const std::string& entry) { return entry.starts_with("frame "); });
+        EXPECT_EQ(told != fresh.log.rend() && *told == "frame shown", c.shownAtEnd) << c.name;
     }
 }
 
@@ -117,7 +121,7 @@ TEST_F(FormLogicTest, ClearEmptiesEveryBoxInItsOrderAndNothingElse) {
     ASSERT_EQ(view.log.size(), kClearOrder.size());
     for (std::size_t i = 0; i < kClearOrder.size(); ++i) EXPECT_EQ(view.log[i], "set " + fieldName(kClearOrder[i]) + " ");
     for (const auto& text : view.texts) EXPECT_EQ(text, "");
-    EXPECT_TRUE(form.frameShown());
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "frame hidden"), 0);  // the frame stays
     // Levels first, then the prices as Open, Low, High, Close, the status last.
     EXPECT_EQ(view.log[15], "set Open ");
     EXPECT_EQ(view.log[16], "set Low ");
@@ -183,18 +187,14 @@ TEST_F(FormLogicTest, CalculateWithAPriceMissingWarnsAndChangesNothing) {
 }
 
 // Tick by tick from the window's creation: the picture shown (0: none
-// asked for) and the counter afterwards.
+// asked for).
 TEST_F(FormLogicTest, TicksRunTheNineSecondCycle) {
-    const std::vector<std::pair<int, int>> schedule = {
-        {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {0, 7}, {0, 8}, {0, 0},
-        {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {0, 7}, {0, 8}, {0, 0}, {1, 1}};
-    EXPECT_EQ(form.tickCounter(), 0);
+    const std::vector<int> schedule = {1, 2, 3, 4, 5, 6, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1};
     for (std::size_t tick = 0; tick < schedule.size(); ++tick) {
         view.log.clear();
         form.ticked();
-        const auto [picture, counter] = schedule[tick];
+        const int picture = schedule[tick];
         EXPECT_EQ(view.log, picture ? Log{"picture " + std::to_string(picture)} : Log{}) << "tick " << tick + 1;
-        EXPECT_EQ(form.tickCounter(), counter) << "tick " << tick + 1;
     }
 }
 
@@ -202,7 +202,6 @@ TEST_F(FormLogicTest, ATickWhosePictureFailsStillKeepsTheSchedule) {
     view.failingElement = 3;
     for (int tick = 1; tick <= 9; ++tick) form.ticked();
     EXPECT_EQ(view.log, (Log{"picture 1", "picture 2", "picture 4", "picture 5", "picture 6"}));
-    EXPECT_EQ(form.tickCounter(), 0);
     form.ticked();
     EXPECT_EQ(view.log.back(), "picture 1");
 }

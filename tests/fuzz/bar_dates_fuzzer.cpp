@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bar_dates.h"
-#include "column_names.h"
-#include "period_grouping.h"
-#include "periods.h"
-#include "plain_decimals.h"
+#include "calc/plain_decimals.h"
+#include "csv/column_names.h"
+#include "history/bar_dates.h"
+#include "history/period_grouping.h"
+#include "history/periods.h"
 #include "invariant.h"
 
 namespace {

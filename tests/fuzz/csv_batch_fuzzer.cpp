@@ -50,14 +50,14 @@
 #include <utility>
 #include <vector>
 
-#include "bar_dates.h"
-#include "column_names.h"
-#include "csv_batch.h"
-#include "csv_fields.h"
-#include "number_rules.h"
-#include "periods.h"
-#include "pivot_methods.h"
-#include "row_values.h"
+#include "calc/number_rules.h"
+#include "calc/pivot_methods.h"
+#include "cli/csv_batch.h"
+#include "csv/column_names.h"
+#include "csv/csv_fields.h"
+#include "history/bar_dates.h"
+#include "history/periods.h"
+#include "history/row_values.h"
 #include "invariant.h"
 
 namespace {
@@ -268,8 +268,9 @@ bool endsInsideQuotes(std::string_view text, char delimiter) {
 // A history's price: digits with at most one point, read as textToNumber
 // reads it; nothing else.
 void checkPrice(std::string_view text) {
-    std::string reason;
-    const std::optional<double> value = readPrice(text, High, reason);
+    kestrune::BadRow why;
+    why.problem = kestrune::Problem::RowTooLong;  // none that readPrice tells
+    const std::optional<double> value = readPrice(text, High, why);
     const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const auto points = std::count(text.begin(), text.end(), '.');
     const bool plain = digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == text.size();
@@ -279,7 +280,8 @@ void checkPrice(std::string_view text) {
         require(value.has_value() == expected.has_value(), "a plain price read as the number rule reads it");
         require(!value || *value == *expected, "a plain price's value that of the number rule");
     } else {
-        require(!reason.empty(), "a text that is no price refused with a reason");
+        require(why.problem == kestrune::Problem::MissingPrice || why.problem == kestrune::Problem::NotAPrice,
+                "a text that is no price refused with its reason");
     }
 }
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_fields.h"
+#include "csv/csv_fields.h"
 #include "invariant.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "levels.h"
-#include "number_rules.h"
+#include "calc/levels.h"
+#include "calc/number_rules.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value) {
         checkRoundTrip(*value);
         checkFastPaths(*value);
-        for (const int decimals : {2, 4}) (void)kestrune::levelText(*value, decimals);
+        std::array<char, kestrune::kMaxNumberTextLength> text{};
+        for (const int decimals : {2, 4}) (void)kestrune::writeLevelText(*value, decimals, text.data());
         (void)kestrune::displayPrecision(*value);
     }
 
@@ -89,9 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!high || !low || !close) return 0;
     if (const auto levels = kestrune::computeLevels(*high, *low, *close)) {
         const int decimals = kestrune::displayPrecision(*close);
+        std::array<char, kestrune::kMaxNumberTextLength> text{};
         for (const double level : levels->values) {
             if (!std::isfinite(level)) std::abort();
-            (void)kestrune::levelText(level, decimals);
+            (void)kestrune::writeLevelText(level, decimals, text.data());
         }
         (void)kestrune::statusText(*close, (*levels)[kestrune::Level::P]);
     }

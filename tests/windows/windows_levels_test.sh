@@ -67,7 +67,7 @@ expect_status "price too large" 2
 for method in classic fibonacci woodie demark cpr; do
     open=()
     [ "$method" = woodie ] || [ "$method" = demark ] && open=(108.7)
-    for precision in auto 2 4; do
+    for precision in auto 0 2 3 4 8; do
         same "one-shot $method/$precision" /dev/null --method "$method" --precision "$precision" 109.50 108.625 109.25 "${open[@]}"
         expect_status "one-shot $method/$precision" 0
     done
@@ -76,7 +76,7 @@ done
 # --csv over a generated history, more than one output buffer long.
 python3 "$here/make_bars.py" 20000 13 >bars.csv
 for method in classic fibonacci woodie demark cpr; do
-    for precision in auto 2 4; do
+    for precision in auto 0 2 3 4 8; do
         same "--csv $method/$precision" /dev/null --csv bars.csv --method "$method" --precision "$precision"
         expect_status "--csv $method/$precision" 0
     done
@@ -161,7 +161,7 @@ for device_name in nul.csv CON "Com1.txt" "lpt9" "nul .csv" "aux." "data\\prn.cs
 done
 same "usage error" /dev/null 1 2
 expect_status "usage error" 64
-same "bad --precision" /dev/null --precision 3 1 2 3
+same "bad --precision" /dev/null --precision 9 1 2 3
 expect_status "bad --precision" 64
 printf 'date,high,low\n2024.01.02,1.2,1.1\n' >no_close.csv
 same "no close column" /dev/null --csv no_close.csv
@@ -186,6 +186,8 @@ cmp -s linux.out windows.out || fail "--chart: the CSV beside the chart differs"
 leftover=$(ls | grep -c '\.tmp$')
 [ "$leftover" -eq 0 ] || fail "--chart: temporary files left: $(ls | grep '\.tmp$')"
 same "--chart -" /dev/null --csv bars.csv --chart - --chart-sessions 5000
+same "--chart with its options" /dev/null --csv bars.csv --precision 3 --chart - --chart-levels main,H3,L3 --chart-size 800x500 --title "USD/JPY <1m>"
+expect_status "--chart with its options" 0
 
 # A quote left open in a column no mode reads, and prices that are not
 # digits with one point: the same reports, rows and status.

@@ -1,0 +1,139 @@
+#include "history/bar_dates.h"
+
+#include <array>
+
+namespace kestrune {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number written by text[from, from + count), all digits.
+std::optional<int> digitsAt(std::string_view text, std::size_t from, std::size_t count) {
+    if (from + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (!isDigit(text[i])) return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A run of one or two digits at `from`; advances `from` past it.
+std::optional<int> shortNumberAt(std::string_view text, std::size_t& from) {
+    std::size_t count = 0;
+    while (from + count < text.size() && count < 3 && isDigit(text[from + count])) ++count;
+    if (count == 0 || count > 2) return std::nullopt;
+    const std::optional<int> value = digitsAt(text, from, count);
+    from += count;
+    return value;
+}
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::optional<int> monthNamed(std::string_view name) {
+    static constexpr std::array<std::string_view, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (name.size() != 3) return std::nullopt;
+    const std::array<char, 3> lower = {lowerCase(name[0]), lowerCase(name[1]), lowerCase(name[2])};
+    for (std::size_t i = 0; i < kMonths.size(); ++i) {
+        if (std::string_view(lower.data(), lower.size()) == kMonths[i]) return static_cast<int>(i) + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<DayNumber> validDate(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
+        return std::nullopt;
+    }
+    return dayNumberOf({year, month, day});
+}
+
+// 20240102
+std::optional<DayNumber> readCompactDate(std::string_view text) {
+    const std::optional<int> year = digitsAt(text, 0, 4), month = digitsAt(text, 4, 2), day = digitsAt(text, 6, 2);
+    if (!year || !month || !day) return std::nullopt;
+    return validDate(*year, *month, *day);
+}
+
+// 2024.01.02, 2024-01-02, 2024/01/02: one separator twice.
+std::optional<DayNumber> readSeparatedDate(std::string_view text) {
+    const std::optional<int> year = digitsAt(text, 0, 4);
+    if (!year || text.size() < 5) return std::nullopt;
+    const char separator = text[4];
+    if (separator != '.' && separator != '-' && separator != '/') return std::nullopt;
+    std::size_t at = 5;
+    const std::optional<int> month = shortNumberAt(text, at);
+    if (!month || at >= text.size() || text[at] != separator) return std::nullopt;
+    ++at;
+    const std::optional<int> day = shortNumberAt(text, at);
+    if (!day || at != text.size()) return std::nullopt;
+    return validDate(*year, *month, *day);
+}
+
+// 02-Jan-24, 02-Jan-2024
+std::optional<DayNumber> readNamedMonthDate(std::string_view text) {
+    std::size_t at = 0;
+    const std::optional<int> day = shortNumberAt(text, at);
+    if (!day || at + 5 > text.size() || text[at] != '-' || text[at + 4] != '-') return std::nullopt;
+    const std::optional<int> month = monthNamed(text.substr(at + 1, 3));
+    const std::size_t yearAt = at + 5;
+    const std::size_t yearDigits = text.size() - yearAt;
+    if (!month || (yearDigits != 2 && yearDigits != 4)) return std::nullopt;
+    std::optional<int> year = digitsAt(text, yearAt, yearDigits);
+    if (!year) return std::nullopt;
+    if (yearDigits == 2) *year += *year >= 69 ? 1900 : 2000;
+    return validDate(*year, *month, *day);
+}
+
+}  // namespace
+
+// The calendar is <chrono>'s.
+int daysInMonth(int year, int month) {
+    using namespace std::chrono;
+    return static_cast<int>(static_cast<unsigned>(
+        (std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / last).day()));
+}
+
+DayNumber dayNumberOf(CivilDate date) {
+    using namespace std::chrono;
+    const year_month_day civil{year{date.year}, month{static_cast<unsigned>(date.month)},
+                               day{static_cast<unsigned>(date.day)}};
+    return static_cast<DayNumber>(sys_days{civil}.time_since_epoch().count());
+}
+
+CivilDate civilDateOf(DayNumber dayNumber) {
+    using namespace std::chrono;
+    const year_month_day civil{sys_days{days{dayNumber}}};
+    return {static_cast<int>(civil.year()), static_cast<int>(static_cast<unsigned>(civil.month())),
+            static_cast<int>(static_cast<unsigned>(civil.day()))};
+}
+
+int weekdayOf(DayNumber dayNumber) {
+    using namespace std::chrono;
+    return static_cast<int>(weekday{sys_days{days{dayNumber}}}.c_encoding());
+}
+
+std::optional<DayNumber> readDate(std::string_view text) {
+    if (text.size() < 8 || text.size() > kMaxDateTextLength) return std::nullopt;
+    if (text.size() == 8 && isDigit(text[4])) return readCompactDate(text);
+    if (isDigit(text[2])) return readSeparatedDate(text);
+    return readNamedMonthDate(text);
+}
+
+std::optional<int> readOtherTimeOfDay(std::string_view text) {
+    std::size_t at = 0;
+    const std::optional<int> hours = shortNumberAt(text, at);
+    if (!hours || *hours > 23 || at >= text.size() || text[at] != ':') return std::nullopt;
+    const std::optional<int> minutes = digitsAt(text, at + 1, 2);
+    if (!minutes || *minutes > 59) return std::nullopt;
+    at += 3;
+    int seconds = 0;
+    if (at < text.size()) {
+        const std::optional<int> written = text[at] == ':' ? digitsAt(text, at + 1, 2) : std::nullopt;
+        if (!written || *written > 59 || at + 3 != text.size()) return std::nullopt;
+        seconds = *written;
+    }
+    return (*hours * 60 + *minutes) * 60 + seconds;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,37 @@
+#include "history/every_bar_rows.h"
+
+#include <array>
+
+namespace kestrune {
+
+EveryBarRows::EveryBarRows(Period period, LevelWriter& writer)
+    : period_(period),
+      writer_(writer),
+      grouping_(period, Direction::OldestFirst, Direction::OldestFirst, [](const PeriodBar&, std::optional<double>) {}),
+      levelsInForce_(levelNames(writer.method()).size() + 1, ','),
+      noLevels_(levelsInForce_) {}
+
+// The levels the period before gives, as its --period row has them: for
+// Woodie with the open of this period, whose first bar `bar` is.
+void EveryBarRows::levelsFromPeriodBefore(DayNumber session, const Bar& bar) {
+    const std::optional<PeriodBar>& before = grouping_.periodBefore();
+    if (!before) return;
+    Bar levelsBar = before->bar;
+    if (writer_.method() == Method::Woodie) levelsBar.open = bar.open;
+    // A comma before the first level, as before each one after it.
+    std::array<char, kMaxLevelRowLength + 1> text{','};
+    const std::optional<std::size_t> length =
+        writeLevelRow(writer_.method(), levelsBar, writer_.precision(), ',', text.data() + 1);
+    if (length) {
+        levelsInForce_.assign(text.data(), *length + 1);
+        return;
+    }
+    levelsInForce_ = noLevels_;
+    std::array<char, kMaxPeriodLabelLength> label{};
+    const std::size_t labelLength = writePeriodLabel(period_, session, label.data());
+    writer_.why().problem = Problem::PeriodTooLarge;
+    writer_.why().text = {label.data(), labelLength};
+    writer_.bad(before->highLine);
+}
+
+}  // namespace kestrune

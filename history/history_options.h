@@ -1,0 +1,25 @@
+// What a history's rows of levels are made by.
+#pragma once
+
+#include "calc/level_texts.h"
+#include "calc/pivot_methods.h"
+#include "history/periods.h"
+
+namespace kestrune {
+
+struct HistoryOptions {
+    Method method = Method::Classic;
+    Precision precision = Precision::Auto;
+    Period period = Period::Bar;
+    // With a period: rows from this time of day on (seconds since
+    // midnight) count toward the next day; 0 keeps calendar days.
+    int dayStartSeconds = 0;
+    // With a period: one row per bar, its own fields and then the levels of
+    // the period before its own.
+    bool everyBar = false;
+    // The rows are drawn too (the chart): then each row's open is read,
+    // where the method needs none, for its candle.
+    bool candles = false;
+};
+
+}  // namespace kestrune

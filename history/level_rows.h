@@ -1,0 +1,143 @@
+// From the rows of a price history to rows of levels: one per bar, or one
+// per period. Knows the history's order, where it matters (periods, and
+// Woodie, whose levels take the open of the session that follows): it is
+// judged from the first rows, held back until then, by the way most of
+// their steps from one day to the next go; within a day, by the way most
+// of their steps in time go (days newest first with each day's bars oldest
+// first is an order too). A row against that order is a bad row.
+// With --every-bar, one row per bar instead: the bar's own fields and the
+// levels of the period before its own; oldest first only, since the
+// levels in force on a bar come from the rows after it in a newest-first
+// history.
+// This class reads each row's date, time and prices and keeps the order;
+// what becomes of a row in order is the business of the kind of rows made:
+// one row a bar (LevelWriter alone), Woodie's (WoodieBars), one a period
+// (PeriodRows), or --every-bar's (EveryBarRows). All of it goes to the
+// RowSink as values.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/level_texts.h"
+#include "history/every_bar_rows.h"
+#include "history/history_options.h"
+#include "history/level_writer.h"
+#include "history/period_grouping.h"
+#include "history/period_rows.h"
+#include "history/row_fields.h"
+#include "history/row_sink.h"
+#include "history/woodie_bars.h"
+
+namespace kestrune {
+
+class LevelRows {
+public:
+    // The rows held back to judge the order: at most this many, or until
+    // this many steps from one day to another were seen.
+    static constexpr std::size_t kJudgingRows = 16384;
+    static constexpr std::size_t kJudgingSteps = 31;
+    // With --every-bar, also until the held rows' own fields reach this many
+    // bytes.
+    static constexpr std::size_t kJudgingBytes = std::size_t{1} << 20;
+
+    // `hasDate`, `hasTime`: whether the history's rows have a date and a
+    // time of day.
+    LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, RowSink& sink);
+
+    void row(const RowFields& fields, std::uint64_t lineNumber);
+    // With --every-bar: the row's fields, and the whole record's as the
+    // sink takes them back (BarRow::fields).
+    void barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
+    // A record that gave no row, its reason told by the caller: a bad row,
+    // and for Woodie it still stands for a session.
+    void badRecord(std::uint64_t lineNumber);
+    void finish();
+
+    bool anyBad() const { return writer_.badRows() > 0; }
+    // With --every-bar, the history did not run oldest first: said, and
+    // nothing more is taken.
+    bool refused() const { return refused_; }
+    // For the progress line: rows written, or with periods the rows grouped.
+    std::uint64_t rowsDone() const { return periods_ ? rowsGrouped_ : writer_.rowsWritten(); }
+
+private:
+    // What a row's date and time give.
+    struct RowTime {
+        DayNumber day = 0;  // its date
+        DayNumber session = 0;  // the day it counts toward
+        std::int64_t moment = 0;  // seconds since 1970-01-01 00:00
+    };
+
+    // A row whose date and time were read, kept while the order is judged.
+    struct TimedRow {
+        RowTime when;
+        Bar bar;
+        PlainPrices plain;  // with periods, as DatedRow has it
+        ShortText<kMaxDateTextLength> date;
+        ShortText<kMaxTimeTextLength> time;
+        std::uint64_t lineNumber = 0;
+        bool gap = false;  // a bad record, no row
+        // With --every-bar, the row's own fields in heldFields_.
+        std::uint32_t fieldsBegin = 0, fieldsSize = 0;
+    };
+    void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
+    bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
+    bool readNewDate(std::string_view date, std::uint64_t lineNumber);
+    void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
+                    std::uint64_t lineNumber);
+    static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
+                             std::uint64_t lineNumber);
+    void hold(const TimedRow& row);
+    void holdGap(std::uint64_t lineNumber);
+    void judge();
+    // `row` with its prices, texts and line number; its session and moment
+    // are set from `time` here.
+    void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {});
+    // A line that gave no row: for Woodie one row a bar, still a session.
+    void gap() {
+        if (woodie_) woodie_->gap();
+    }
+    std::int64_t orderKey(const RowTime& time) const { return periods_ ? time.session : time.moment; }
+
+    const HistoryOptions options_;
+    const bool hasTime_;
+    const bool needsOpen_;
+    // The rows are drawn too (the chart), and then their open is read where
+    // the method needs none.
+    const bool spareOpen_;
+    // The order counts: dates and times are read, and checked.
+    const bool ordered_;
+    const bool periods_;
+    LevelWriter writer_;
+    // The kind of rows made, one of these (none: one row a bar), from the
+    // start or once the order is judged.
+    std::optional<WoodieBars> woodie_;
+    std::optional<PeriodRows> periodRows_;
+    std::optional<EveryBarRows> everyBarRows_;
+
+    // Judging the order.
+    bool judged_ = false;
+    std::vector<TimedRow> held_;
+    std::optional<RowTime> lastHeld_;
+    std::size_t forwardDays_ = 0, backwardDays_ = 0, forwardTimes_ = 0, backwardTimes_ = 0;
+    std::optional<Direction> firstDayStep_, firstTimeStep_;
+    Direction days_ = Direction::OldestFirst;
+    Direction withinDays_ = Direction::OldestFirst;
+    std::optional<RowTime> lastTaken_;
+    std::string heldFields_;
+    bool refused_ = false;
+
+    // The last date text read, since rows of one day repeat it.
+    ShortText<kMaxDateTextLength> lastDateText_;
+    std::optional<DayNumber> lastDate_;
+    std::uint64_t rowsGrouped_ = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,33 @@
+// One row of levels a period: the bars grouped, each period's row made
+// as it closes (for Woodie with the open of the period after it), and at
+// the end a note when the history stops inside its last period.
+#pragma once
+
+#include <optional>
+
+#include "history/level_writer.h"
+#include "history/period_grouping.h"
+#include "history/periods.h"
+
+namespace kestrune {
+
+class PeriodRows {
+public:
+    PeriodRows(Period period, Direction days, Direction withinDays, LevelWriter& writer);
+    PeriodRows(const PeriodRows&) = delete;
+    PeriodRows& operator=(const PeriodRows&) = delete;
+
+    void add(const DatedRow& row) { grouping_.add(row); }
+    void finish();
+
+private:
+    void write(const PeriodBar& period, std::optional<double> nextOpen);
+
+    const Period period_;
+    LevelWriter& writer_;
+    PeriodGrouping grouping_;
+    std::optional<PeriodBar> last_;
+    bool lastWritten_ = false;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,119 @@
+#include "output/csv_output.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kestrune {
+namespace {
+
+// The most a field can take in the output: quoted, every character doubled.
+std::size_t quotedLengthBound(std::string_view text) { return 2 * text.size() + 2; }
+
+// A field as CSV has it, into an OutputBuffer or a StringOut.
+template <typename Out>
+void putField(Out& out, std::string_view text) {
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (plain) {
+        out.put(text);
+        return;
+    }
+    out.put('"');
+    for (const char c : text) {
+        if (c == '"') out.put('"');
+        out.put(c);
+    }
+    out.put('"');
+}
+
+struct StringOut {
+    std::string& text;
+    void put(char c) { text.push_back(c); }
+    void put(std::string_view more) { text.append(more); }
+};
+
+}  // namespace
+
+std::size_t outputCapacityFor(std::size_t maxRecordLength) {
+    // Date and time are two fields of one record: together, quoted, at
+    // most twice its length and four quotes.
+    return 2 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength) {
+    return 3 * maxRecordLength + kMaxHeaderLength + 8;
+}
+
+void putCsvField(OutputBuffer& out, std::string_view text) { putField(out, text); }
+
+void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width) {
+    StringOut to{out};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) to.put(',');
+        putField(to, fields[i]);
+    }
+    // Past the record's own fields (a record has one at least).
+    if (width > fields.size()) out.append(width - std::max<std::size_t>(fields.size(), 1), ',');
+}
+
+void CsvOutput::writeHeader() {
+    if (!out_.reserveRow(kMaxHeaderLength)) return;  // never: every buffer holds a header
+    bool first = true;
+    auto column = [&](std::string_view name) {
+        if (!first) out_.put(',');
+        out_.put(name);
+        first = false;
+    };
+    if (layout_.hasDate) column("date");
+    if (layout_.hasTime) column("time");
+    if (periodHasLabel(layout_.period)) column("period");
+    for (const std::string_view name : levelNames(layout_.method)) column(name);
+    column("Status");
+    out_.endRow();
+}
+
+void CsvOutput::writeBarHeader(std::string_view columnNames) {
+    if (!out_.reserveRow(columnNames.size() + kMaxHeaderLength)) return;  // never: the buffer holds a record's
+    out_.put(columnNames);
+    for (const std::string_view name : levelNames(layout_.method)) {
+        out_.put(',');
+        out_.put(name);
+    }
+    out_.put(",Status");
+    out_.endRow();
+}
+
+CsvOutput::Row CsvOutput::writeBarRow(std::string_view barFields, std::string_view levels) {
+    if (!out_.reserveRow(barFields.size() + levels.size() + 1)) return Row::TooLong;
+    out_.put(barFields);
+    out_.put(levels);
+    out_.endRow();
+    return Row::Written;
+}
+
+CsvOutput::Row CsvOutput::writeRow(const LevelRow& row) {
+    // With the commas after date, time and period label, and the line end;
+    // room for the longest level texts, so that where a block of rows ends
+    // does not hang on the texts.
+    if (!out_.reserveRow(quotedLengthBound(row.date) + quotedLengthBound(row.time) + row.periodLabel.size() + 3 +
+                         kMaxLevelRowLength + 1)) {
+        return Row::TooLong;
+    }
+    if (layout_.hasDate) {
+        putCsvField(out_, row.date);
+        out_.put(',');
+    }
+    if (layout_.hasTime) {
+        putCsvField(out_, row.time);
+        out_.put(',');
+    }
+    if (!row.periodLabel.empty()) {
+        out_.put(row.periodLabel);
+        out_.put(',');
+    }
+    out_.put(row.levelTexts);
+    out_.endRow();
+    return Row::Written;
+}
+
+}  // namespace kestrune

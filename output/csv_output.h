@@ -1,0 +1,70 @@
+// The output of --csv: RFC 4180 CSV, a header and one row of levels per
+// bar or period, each text as the window shows it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "calc/level_texts.h"
+#include "calc/pivot_methods.h"
+#include "history/periods.h"
+#include "history/row_sink.h"
+#include "output/output_buffer.h"
+
+namespace kestrune {
+
+// "date,time,period," and a line end around the longest row of levels and
+// status.
+inline constexpr std::size_t kMaxHeaderLength = kMaxLevelRowLength + 18;
+
+// The output buffer that holds any row a record of maxRecordLength bytes
+// gives.
+std::size_t outputCapacityFor(std::size_t maxRecordLength);
+
+// With --every-bar, where a row is a whole record of the input and then
+// the levels: the quoted fields of a record of maxRecordLength bytes take
+// up to three times its length (a one-character field between delimiters
+// becomes three characters and a comma).
+std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength);
+
+// A field that holds a comma, a quote or a line break, quoted, its quotes
+// doubled; any other as it is.
+void putCsvField(OutputBuffer& out, std::string_view text);
+
+// The fields of a record as CSV, comma between them, each quoted as
+// putCsvField has it, and empty ones after them up to `width` fields.
+void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width);
+
+class CsvOutput {
+public:
+    struct Layout {
+        Method method;
+        Precision precision;
+        Period period;
+        bool hasDate;
+        bool hasTime;
+    };
+    CsvOutput(OutputBuffer& out, const Layout& layout) : out_(out), layout_(layout) {}
+
+    void writeHeader();
+    enum class Row { Written, TooLong };
+    // A row of levels: the date and the time where the layout has them,
+    // the period label where there is one, then the level texts.
+    Row writeRow(const LevelRow& row);
+
+    // --every-bar: the input's column names (a record, as appendCsvRecord
+    // writes it), then the method's levels and Status.
+    void writeBarHeader(std::string_view columnNames);
+    // A bar's fields as appendCsvRecord wrote them, then `levels`: the
+    // text of the levels in force, a comma before each field.
+    Row writeBarRow(std::string_view barFields, std::string_view levels);
+
+private:
+    OutputBuffer& out_;
+    Layout layout_;
+};
+
+}  // namespace kestrune

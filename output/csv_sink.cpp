@@ -1,0 +1,19 @@
+#include "output/csv_sink.h"
+
+#include "output/report_words.h"
+
+namespace kestrune {
+
+void CsvSink::badRow(const BadRow& row) {
+    words_.clear();
+    appendBadRowWords(words_, row);
+    reports_.aboutLine(row.line, words_);
+}
+
+void CsvSink::noRow(std::uint64_t line, NoRow why) { reports_.aboutLine(line, noRowWords(why)); }
+
+void CsvSink::everyBarRefused(Direction days, Direction) { reports_.say(everyBarRefusedWords(days)); }
+
+void CsvSink::lastPeriodIncomplete(std::string_view label) { reports_.say(lastPeriodIncompleteWords(label)); }
+
+}  // namespace kestrune

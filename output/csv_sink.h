@@ -1,0 +1,32 @@
+// The rows of a history as --csv writes them: the CSV on its output, and
+// every bad row and note as a report on stderr.
+#pragma once
+
+#include <string>
+
+#include "history/row_sink.h"
+#include "output/csv_output.h"
+#include "output/reports.h"
+
+namespace kestrune {
+
+class CsvSink final : public RowSink {
+public:
+    CsvSink(CsvOutput& csv, Reports& reports) : csv_(csv), reports_(reports) {}
+
+    bool levelRow(const LevelRow& row) override { return csv_.writeRow(row) == CsvOutput::Row::Written; }
+    bool barRow(const BarRow& row) override {
+        return csv_.writeBarRow(row.fields, row.levels) == CsvOutput::Row::Written;
+    }
+    void badRow(const BadRow& row) override;
+    void noRow(std::uint64_t line, NoRow why) override;
+    void everyBarRefused(Direction days, Direction withinDays) override;
+    void lastPeriodIncomplete(std::string_view label) override;
+
+private:
+    CsvOutput& csv_;
+    Reports& reports_;
+    std::string words_;  // reused from one bad row to the next
+};
+
+}  // namespace kestrune

@@ -1,0 +1,142 @@
+#include "output/report_words.h"
+
+#include <array>
+#include <cstdio>
+
+#include "output/reports.h"
+
+namespace kestrune {
+namespace {
+
+std::string_view directionWords(Direction direction) {
+    return direction == Direction::OldestFirst ? "oldest first" : "newest first";
+}
+
+void appendDateAtTime(std::string& out, const BadRow& row) {
+    appendQuoted(out, std::string(row.text).append(" ").append(row.time));
+}
+
+// The most of a record a report quotes.
+constexpr std::size_t kQuotedRecordLength = 80;
+
+}  // namespace
+
+void appendRecordProblemWords(std::string& out, const RecordProblem& problem) {
+    using Kind = RecordProblem::Kind;
+    switch (problem.kind) {
+        case Kind::MissingFields:
+            out.append("missing field: ").append(std::to_string(problem.seen)).append(" of ")
+                .append(std::to_string(problem.wanted));
+            return;
+        case Kind::TooManyFields:
+            out.append("too many fields: ").append(std::to_string(problem.seen)).append(" of ")
+                .append(std::to_string(problem.wanted));
+            return;
+        case Kind::QuoteNotClosed: out.append("a quoted field is not closed"); return;
+        case Kind::TextAfterQuote: out.append("text after the closing quote of a field"); return;
+        case Kind::LineTooLong: out.append("line too long"); return;
+        case Kind::RecordTooLong: out.append("record too long"); return;
+    }
+}
+
+void appendBadRowWords(std::string& out, const BadRow& row) {
+    const std::string_view column = kPriceColumnNames[row.price];
+    switch (row.problem) {
+        case Problem::MissingPrice: out.append("missing ").append(column).append(" price"); return;
+        case Problem::NotAPrice:
+            appendQuoted(out, row.text);
+            out.append(" in the ").append(column).append(" column is not a price");
+            return;
+        case Problem::PricesTooLarge: out.append("prices too large to calculate"); return;
+        case Problem::MissingDate: out.append("missing date"); return;
+        case Problem::NotADate:
+            appendQuoted(out, row.text);
+            out.append(" is not a date");
+            return;
+        case Problem::NotATime:
+            appendQuoted(out, row.text);
+            out.append(" is not a time of day");
+            return;
+        case Problem::PastLastDay:
+            appendQuoted(out, row.text);
+            out.append(" at ");
+            appendQuoted(out, row.time);
+            out.append(" counts toward a day after 9999-12-31");
+            return;
+        case Problem::OutOfOrder:
+            appendQuoted(out, row.text);
+            out.append(" is out of order: the history runs ").append(directionWords(row.direction));
+            return;
+        case Problem::OutOfOrderAt:
+            appendDateAtTime(out, row);
+            out.append(" is out of order: the history runs ").append(directionWords(row.direction));
+            return;
+        case Problem::OutOfOrderWithinDay:
+            appendDateAtTime(out, row);
+            out.append(" is out of order: within a day the rows run ").append(directionWords(row.direction));
+            return;
+        case Problem::PeriodTooLarge:
+            out.append("prices too large to calculate: the bars of ").append(row.text).append(" have no levels");
+            return;
+        case Problem::RowTooLong: out.append("row too long for the output"); return;
+    }
+}
+
+std::string_view noRowWords(NoRow why) {
+    switch (why) {
+        case NoRow::FollowingBarHasNoOpen: return "no row: the bar that follows has no open price";
+        case NoRow::NeedsFollowingBar: return "no row: woodie levels need the open of the bar that follows";
+        case NoRow::NeedsFollowingPeriod: return "no row: woodie levels need the open of the period that follows";
+    }
+    return {};
+}
+
+std::string everyBarRefusedWords(Direction days) {
+    return std::string("--every-bar needs the history oldest first, and ")
+        .append(days == Direction::NewestFirst ? "this one runs newest first"
+                                               : "within a day this one's rows run newest first")
+        .append(": put its rows in the order of time, the header staying on top");
+}
+
+std::string lastPeriodIncompleteWords(std::string_view label) {
+    // One format, not appended pieces: the compiler would store a literal
+    // tail in fragments, and a fragment such as "complet" reads as a
+    // misspelling to the package checkers.
+    std::array<char, 96> message{};
+    std::snprintf(message.data(), message.size(), "the last period, %.*s, is not complete",
+                  static_cast<int>(label.size()), label.data());
+    return message.data();
+}
+
+}  // namespace kestrune
+
+namespace kestrune {
+
+std::string headerLacksPriceWords(Price price, Method method) {
+    const std::string needsOpenNote = price == Open ? " (" + std::string(methodName(method)) + " needs the open)" : "";
+    return "the header names no '" + std::string(kPriceColumnNames[price]) + "' column" + needsOpenNote;
+}
+
+std::string headerLacksDateWords() { return "the header names no 'date' column (--period groups rows by date)"; }
+
+std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record) {
+    const std::string quoted = record.size() <= kQuotedRecordLength
+                                   ? quotedText(record)
+                                   : quotedText(record.substr(0, kQuotedRecordLength)) + "...";
+    return "line " + std::to_string(line) +
+           " is neither a header naming the columns nor a row of date,time,open,high,low,close: " + quoted;
+}
+
+std::string cannotReadWords(std::string_view path, std::string_view reason) {
+    return "cannot read " + quotedText(path) + ": " + std::string(reason);
+}
+
+std::string readingFailedWords(std::string_view reason) { return "reading the input failed: " + std::string(reason); }
+
+std::string writingFailedWords(std::string_view reason) { return "writing the output failed: " + std::string(reason); }
+
+std::string chartFailedWords(std::string_view doing, std::string_view path, std::string_view reason) {
+    return std::string(doing) + " the chart " + quotedText(path) + " failed: " + std::string(reason);
+}
+
+}  // namespace kestrune

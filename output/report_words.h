@@ -1,0 +1,35 @@
+// The words of every report of a run over a history: what a bad record's
+// or a bad row's reason, a row not made, the history as a whole and the
+// run's own failures come to in English.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "calc/pivot_methods.h"
+#include "calc/prices.h"
+#include "csv/record_problem.h"
+#include "history/row_sink.h"
+
+namespace kestrune {
+
+// The reason of a record in words, put after what `out` holds.
+void appendRecordProblemWords(std::string& out, const RecordProblem& problem);
+// The reason of `row` in words, put after what `out` holds.
+void appendBadRowWords(std::string& out, const BadRow& row);
+std::string_view noRowWords(NoRow why);
+std::string everyBarRefusedWords(Direction days);
+std::string lastPeriodIncompleteWords(std::string_view label);
+
+// The run's own reports. `reason`: the system's words for a failure.
+std::string headerLacksPriceWords(Price price, Method method);
+std::string headerLacksDateWords();
+std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record);
+std::string cannotReadWords(std::string_view path, std::string_view reason);
+std::string readingFailedWords(std::string_view reason);
+std::string writingFailedWords(std::string_view reason);
+// `doing`: "making" or "writing".
+std::string chartFailedWords(std::string_view doing, std::string_view path, std::string_view reason);
+
+}  // namespace kestrune

@@ -1,0 +1,171 @@
+#include "history/level_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+// What the history handed its sink, as values.
+struct Bad {
+    std::uint64_t line;
+    Problem problem;
+    std::string text;
+    Direction direction;
+    bool operator==(const Bad&) const = default;
+};
+struct Recorded {
+    std::vector<std::string> rows;  // date, time, period label and level texts, comma between
+    std::vector<std::pair<double, int>> pivots;  // each row's pivot value, and its texts' decimals
+    std::vector<Bad> bad;
+    std::vector<std::pair<std::uint64_t, NoRow>> noRows;
+    std::optional<Direction> refused;
+};
+
+class RecordingSink final : public RowSink {
+public:
+    Recorded got;
+    bool levelRow(const LevelRow& row) override {
+        got.rows.push_back(std::string(row.date) + "," + std::string(row.time) + "," + std::string(row.periodLabel) +
+                           "," + std::string(row.levelTexts));
+        got.pivots.emplace_back(row.levels.values[0], row.decimals);
+        return true;
+    }
+    bool barRow(const BarRow& row) override {
+        got.rows.push_back(std::string(row.fields) + std::string(row.levels));
+        return true;
+    }
+    void badRow(const BadRow& row) override {
+        got.bad.push_back({row.line, row.problem, std::string(row.text), row.direction});
+    }
+    void noRow(std::uint64_t line, NoRow why) override { got.noRows.emplace_back(line, why); }
+    void everyBarRefused(Direction days, Direction) override { got.refused = days; }
+    void lastPeriodIncomplete(std::string_view) override {}
+};
+
+// Rows of date, time and the four prices, through LevelRows alone.
+Recorded levelRows(const HistoryOptions& options, const std::vector<std::vector<std::string>>& rows) {
+    RecordingSink sink;
+    LevelRows levels(options, true, true, sink);
+    std::uint64_t line = 0;
+    for (const auto& row : rows) {
+        const RowFields fields{row[0], row[1], {row[2], row[3], row[4], row[5]}};
+        levels.row(fields, ++line);
+    }
+    levels.finish();
+    return sink.got;
+}
+
+std::vector<std::vector<std::string>> daily(const std::vector<std::string>& dates) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& date : dates) rows.push_back({date, "00:00", "1.1", "1.2", "1.0", "1.15"});
+    return rows;
+}
+
+// The order is the way most steps go among the rows held back, whatever
+// the first step.
+TEST(LevelRows, OrderIsJudgedByMostSteps) {
+    HistoryOptions options;
+    options.period = Period::Day;
+    const Recorded forward = levelRows(options, daily({"2024.01.05", "2024.01.04", "2024.01.08", "2024.01.09"}));
+    EXPECT_EQ(forward.bad, (std::vector<Bad>{{2, Problem::OutOfOrder, "2024.01.04", Direction::OldestFirst}}));
+    EXPECT_EQ(forward.rows.size(), 3u);
+    const Recorded backward = levelRows(options, daily({"2024.01.04", "2024.01.05", "2024.01.03", "2024.01.02"}));
+    EXPECT_EQ(backward.bad, (std::vector<Bad>{{2, Problem::OutOfOrder, "2024.01.05", Direction::NewestFirst}}));
+}
+
+// Past the rows held back, the order is set.
+TEST(LevelRows, RowsPastTheJudgingStepsFollowTheOrderSet) {
+    HistoryOptions options;
+    options.period = Period::Day;
+    std::vector<std::string> dates;
+    for (DayNumber day = dayNumberOf({2024, 1, 1}); dates.size() <= LevelRows::kJudgingSteps + 1; ++day) {
+        const CivilDate date = civilDateOf(day);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d.%02d.%02d", date.year, date.month, date.day);
+        dates.push_back(text);
+    }
+    dates.push_back("2023.12.01");
+    const Recorded result = levelRows(options, daily(dates));
+    EXPECT_EQ(result.bad, (std::vector<Bad>{{dates.size(), Problem::OutOfOrder, "2023.12.01", Direction::OldestFirst}}));
+}
+
+TEST(LevelRows, WoodieNewestFirstTakesTheOpenReadBefore) {
+    HistoryOptions options;
+    options.method = Method::Woodie;
+    const Recorded result = levelRows(options, {{"2024.01.03", "00:00", "1.3", "1.4", "1.2", "1.35"},
+                                                {"2024.01.02", "00:00", "1.1", "1.2", "1.0", "1.15"}});
+    // (1.2 + 1.0 + 2 * 1.3) / 4 = 1.2
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].rfind("2024.01.02,00:00,,1.2,", 0), 0u) << result.rows[0];
+    EXPECT_EQ(result.noRows, (std::vector<std::pair<std::uint64_t, NoRow>>{{1, NoRow::NeedsFollowingBar}}));
+    EXPECT_TRUE(result.bad.empty());
+}
+
+// A bad row is its line and its reason, with the text it is about; the
+// levels of prices past the double range are refused by the history.
+TEST(LevelRows, BadRowsAreTheirLineAndReason) {
+    HistoryOptions options;
+    const std::string pastTheRange = "1" + std::string(400, '0');
+    const std::string nearTheTop = "9" + std::string(307, '0');
+    const Recorded result = levelRows(options, {{"2024.01.02", "00:00", "1", "1.2", "", "1.1"},
+                                                {"2024.01.03", "00:00", "1", "1.2", "x1", "1.1"},
+                                                {"2024.01.04", "00:00", "1", pastTheRange, "1", "1"},
+                                                {"2024.01.05", "00:00", "1", nearTheTop, "1", nearTheTop},
+                                                {"2024.01.08", "00:00", "1", "1.2", "1.0", "1.1"}});
+    ASSERT_EQ(result.bad.size(), 4u);
+    EXPECT_EQ(result.bad[0], (Bad{1, Problem::MissingPrice, "", Direction::OldestFirst}));
+    EXPECT_EQ(result.bad[1], (Bad{2, Problem::NotAPrice, "x1", Direction::OldestFirst}));
+    EXPECT_EQ(result.bad[2], (Bad{3, Problem::PricesTooLarge, pastTheRange, Direction::OldestFirst}));
+    EXPECT_EQ(result.bad[3].line, 4u);  // the levels leave the double range
+    EXPECT_EQ(result.bad[3].problem, Problem::PricesTooLarge);
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].rfind("2024.01.08,00:00,,1.1,", 0), 0u) << result.rows[0];
+    // The pivot's value as calculated, not as its text rounds it.
+    const double pivot = computeMethod(Method::Classic, {.open = 1, .high = 1.2, .low = 1.0, .close = 1.1})->values[0];
+    EXPECT_EQ(result.pivots, (std::vector<std::pair<double, int>>{{pivot, 4}}));
+}
+
+// --every-bar: rows given with their fields' text, held while the order is
+// judged until that text reaches kJudgingBytes.
+Recorded barRows(const std::vector<std::pair<std::string, std::size_t>>& datesAndSizes) {
+    HistoryOptions options;
+    options.period = Period::Day;
+    options.everyBar = true;
+    RecordingSink sink;
+    LevelRows levels(options, true, true, sink);
+    std::uint64_t line = 0;
+    for (const auto& [date, size] : datesAndSizes) {
+        const RowFields fields{date, "00:00", {"1.1", "1.2", "1.0", "1.15"}};
+        levels.barRow(fields, std::string(size, 'x'), ++line);
+    }
+    levels.finish();
+    return sink.got;
+}
+
+// Two steps forward in the rows held, then three back (rows of no text, so
+// that the bound falls on the third row or never): judged on the first
+// three rows the history runs oldest first; on all six, newest first.
+TEST(LevelRows, EveryBarJudgesOnceTheHeldFieldsReachTheirBound) {
+    const std::size_t third = LevelRows::kJudgingBytes / 3 + 1;
+    const auto history = [third](std::size_t last) {
+        return std::vector<std::pair<std::string, std::size_t>>{
+            {"2024.01.02", third}, {"2024.01.03", third}, {"2024.01.04", last}, {"2024.01.01", 0}, {"2023.12.29", 0}, {"2023.12.28", 0}};
+    };
+    const Recorded atBound = barRows(history(LevelRows::kJudgingBytes - 2 * third));
+    EXPECT_EQ(atBound.bad, (std::vector<Bad>{{4, Problem::OutOfOrder, "2024.01.01", Direction::OldestFirst},
+                                             {5, Problem::OutOfOrder, "2023.12.29", Direction::OldestFirst},
+                                             {6, Problem::OutOfOrder, "2023.12.28", Direction::OldestFirst}}));
+    EXPECT_EQ(atBound.rows.size(), 3u);
+    EXPECT_FALSE(atBound.refused);
+    const Recorded belowBound = barRows(history(LevelRows::kJudgingBytes - 2 * third - 1));
+    EXPECT_EQ(belowBound.refused, Direction::NewestFirst);
+    EXPECT_TRUE(belowBound.rows.empty());
+}
+
+}  // namespace
+}  // namespace kestrune
