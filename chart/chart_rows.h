@@ -37,6 +37,7 @@ public:
     void noRow(std::uint64_t, NoRow) override {}
     void everyBarRefused(Direction, Direction) override {}
     void lastPeriodIncomplete(std::string_view) override {}
+    void periodNote(const PeriodNote&) override {}
 
     // The newest sessions + 1 rows, oldest first. Rows without a period
     // come in the input's order, which may be newest first: when the first

@@ -53,6 +53,7 @@ public:
     void noRow(std::uint64_t line, NoRow why) override { first_.noRow(line, why); }
     void everyBarRefused(Direction days, Direction withinDays) override { first_.everyBarRefused(days, withinDays); }
     void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
+    void periodNote(const PeriodNote& note) override { first_.periodNote(note); }
 
 private:
     RowSink& first_;
@@ -145,6 +146,8 @@ bool Batch::start(std::string_view record) {
                                  .precision = options_.precision,
                                  .period = options_.period,
                                  .dayStartSeconds = options_.dayStartSeconds,
+                                 .writtenIn = options_.writtenIn,
+                                 .sessionsIn = options_.sessionsIn,
                                  .everyBar = options_.everyBar,
                                  .candles = options_.alsoTo != nullptr},
                   hasDate, hasTime, *sink);

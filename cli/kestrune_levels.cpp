@@ -63,6 +63,12 @@ constexpr std::string_view kUsage =
     "                     the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
+    "  --tz ZONE          with --period: the clock the dates and times are\n"
+    "                     written in: UTC, a name such as America/New_York, an\n"
+    "                     offset such as +02:00 or -0500, or a POSIX TZ rule.\n"
+    "  --session-tz ZONE  with --tz: the clock the sessions are reckoned in\n"
+    "                     (--day-start, each session's date, the weeks, months,\n"
+    "                     quarters and years); by default that of --tz.\n"
     "  --every-bar        with --period: one row per bar instead, oldest first:\n"
     "                     the bar's own fields, then the levels in force on it,\n"
     "                     those of the period before its own (Friday's on a\n"
@@ -124,6 +130,7 @@ struct Options {
     std::optional<std::string> csvPath;
     std::optional<Period> period;
     std::optional<int> dayStartSeconds;
+    std::optional<Zone> writtenIn, sessionsIn;
     std::optional<std::string> chartPath;
     std::optional<std::size_t> chartSessions;
     std::optional<std::string_view> chartLevels;
@@ -230,6 +237,12 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             options.dayStartSeconds = hasValue ? readTimeOfDay(argv[i + 1]) : std::nullopt;
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
+        } else if (arg == "--tz" || arg == "--session-tz") {
+            if (!hasValue) return usageError(std::string(arg) + " takes a time zone: UTC, a name such as America/New_York, an offset such as +02:00, or a POSIX TZ rule");
+            const ZoneLookup found = Zone::find(argv[i + 1]);
+            if (!found.zone) return usageError(zoneProblemWords(arg, argv[i + 1], found.problem));
+            (arg == "--tz" ? options.writtenIn : options.sessionsIn) = found.zone;
+            ++i;
         } else if (arg == "--every-bar") {
             options.everyBar = true;
         } else if (arg == "--chart") {
@@ -274,6 +287,10 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
+    if (options.writtenIn && !options.period) return usageError("--tz needs --period");
+    if (options.sessionsIn && !options.writtenIn) {
+        return usageError("--session-tz needs --tz: the clock the history's dates and times are written in");
+    }
     if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
     if (options.chartLevels && !options.chartPath) return usageError("--chart-levels needs --chart");
     if (options.chartSize && !options.chartPath) return usageError("--chart-size needs --chart");
@@ -296,6 +313,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
                                  .path = *options.csvPath,
                                  .period = options.period.value_or(Period::Bar),
                                  .dayStartSeconds = options.dayStartSeconds.value_or(0),
+                                 .writtenIn = options.writtenIn,
+                                 .sessionsIn = options.sessionsIn,
                                  .everyBar = options.everyBar};
         if (!options.chartPath) return runCsvBatch(batch);
         const ChartStyle style{.title = options.title, .levels = *chartLevels, .size = options.chartSize.value_or(ChartSize{})};

@@ -33,6 +33,7 @@
 #include "history/row_fields.h"
 #include "history/row_sink.h"
 #include "history/woodie_bars.h"
+#include "zones/zone_clock.h"
 
 namespace kestrune {
 
@@ -71,7 +72,8 @@ private:
     struct RowTime {
         DayNumber day = 0;  // its date
         DayNumber session = 0;  // the day it counts toward
-        std::int64_t moment = 0;  // seconds since 1970-01-01 00:00
+        std::int64_t moment = 0;  // seconds since 1970-01-01 00:00 (with clocks given, UTC)
+        std::int64_t written = 0;  // with clocks given: the same on the history's own clock
     };
 
     // A row whose date and time were read, kept while the order is judged.
@@ -90,6 +92,17 @@ private:
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
     void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    bool placeOnClocks(RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
+    bool placeOnClocksOther(Placement::Kind kind, RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
+    void setSession(RowTime& time, std::int64_t utc, std::int64_t sessionClock) const {
+        time.moment = utc;
+        // As on the history's own clock: from the day's start on, the next day.
+        const std::int64_t sinceStart = sessionClock - options_.dayStartSeconds;
+        const std::int64_t day = sinceStart / 86400 - (sinceStart % 86400 < 0 ? 1 : 0);
+        time.session = static_cast<DayNumber>(day + (options_.dayStartSeconds > 0 ? 1 : 0));
+    }
+    void badClockTime(Problem problem, std::string_view date, std::string_view timeText, std::uint64_t lineNumber);
+    void placeHeldRows(std::vector<TimedRow>& held);
     void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                     std::uint64_t lineNumber);
     static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
@@ -133,6 +146,14 @@ private:
     std::optional<RowTime> lastTaken_;
     std::string heldFields_;
     bool refused_ = false;
+
+    // With clocks given: the history's times to UTC and to the sessions'
+    // clock, row after row (in the order judged; until then, oldest first).
+    struct Clocks {
+        Zone writtenIn, sessionsIn;
+        ClockToClock toSessions;
+    };
+    std::optional<Clocks> clocks_;
 
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;

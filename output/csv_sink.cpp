@@ -16,4 +16,6 @@ void CsvSink::everyBarRefused(Direction days, Direction) { reports_.say(everyBar
 
 void CsvSink::lastPeriodIncomplete(std::string_view label) { reports_.say(lastPeriodIncompleteWords(label)); }
 
+void CsvSink::periodNote(const PeriodNote& note) { reports_.say(periodNoteWords(note)); }
+
 }  // namespace kestrune

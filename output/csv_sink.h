@@ -22,6 +22,7 @@ public:
     void noRow(std::uint64_t line, NoRow why) override;
     void everyBarRefused(Direction days, Direction withinDays) override;
     void lastPeriodIncomplete(std::string_view label) override;
+    void periodNote(const PeriodNote& note) override;
 
 private:
     CsvOutput& csv_;
