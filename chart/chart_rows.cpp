@@ -6,6 +6,7 @@
 
 #include "calc/short_copy.h"
 #include "history/bar_dates.h"
+#include "history/date_times.h"
 #include "history/row_values.h"
 
 namespace kestrune {
@@ -93,9 +94,10 @@ std::vector<ChartRow> ChartRows::newest() const {
     const std::size_t oldest = inRing == keep_ ? next_ : 0;
     for (std::size_t i = 0; i < inRing; ++i) last.push_back(rowOf(last_[(oldest + i) % keep_]));
 
-    const std::optional<DayNumber> firstDay = readDate(rowOf(first_.front()).date);
-    const std::optional<DayNumber> lastDay = readDate(last.back().date);
-    if (firstDay && lastDay && *firstDay > *lastDay) {
+    // (A date column may hold the time too.)
+    const std::optional<BarDateTime> firstDay = readDateTime(rowOf(first_.front()).date);
+    const std::optional<BarDateTime> lastDay = readDateTime(last.back().date);
+    if (firstDay && lastDay && firstDay->day > lastDay->day) {
         std::vector<ChartRow> newest;
         for (auto kept = first_.rbegin(); kept != first_.rend(); ++kept) newest.push_back(rowOf(*kept));
         return newest;

@@ -36,6 +36,7 @@ public:
     void badRow(const BadRow&) override {}
     void noRow(std::uint64_t, NoRow) override {}
     void everyBarRefused(Direction, Direction) override {}
+    void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
     void periodNote(const PeriodNote&) override {}
 

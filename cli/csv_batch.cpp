@@ -1,5 +1,6 @@
 #include "cli/csv_batch.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "csv/line_reader.h"
 #include "csv/record_problem.h"
 #include "history/bar_dates.h"
+#include "history/date_times.h"
 #include "history/level_rows.h"
 #include "history/row_fields.h"
 #include "output/csv_output.h"
@@ -41,7 +43,14 @@ bool hasNeededColumns(const Columns& columns, const BatchOptions& options, Repor
     return true;
 }
 
-bool isDate(std::string_view text) { return readDate(text).has_value(); }
+// The kinds of a field without a header, as the history reads dates and
+// times; a slash date in either order.
+bool isDate(std::string_view text) { return isDateInSomeOrder(text); }
+bool isTime(std::string_view text) { return readClockTime(text).has_value(); }
+bool isDateTime(std::string_view text) {
+    return readDateTime(text, DateOrder::DayFirst) || readDateTime(text, DateOrder::MonthFirst);
+}
+constexpr DateTimeKinds kDateTimeKinds{isDate, isTime, isDateTime};
 
 // Every row to the CSV, and the rows it took to a second sink too.
 class BothSinks final : public RowSink {
@@ -52,6 +61,7 @@ public:
     void badRow(const BadRow& row) override { first_.badRow(row); }
     void noRow(std::uint64_t line, NoRow why) override { first_.noRow(line, why); }
     void everyBarRefused(Direction days, Direction withinDays) override { first_.everyBarRefused(days, withinDays); }
+    void historyRefused(const Refusal& why) override { first_.historyRefused(why); }
     void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
     void periodNote(const PeriodNote& note) override { first_.periodNote(note); }
 
@@ -59,10 +69,6 @@ private:
     RowSink& first_;
     RowSink& second_;
 };
-
-// The names of the export layout's columns, for --every-bar's header.
-constexpr std::array<std::string_view, 7> kTerminalColumnNames = {"date", "time", "open", "high",
-                                                                  "low",  "close", "volume"};
 
 // One run: the first record decides the columns, every other is a row.
 class Batch {
@@ -85,7 +91,7 @@ private:
     bool start(std::string_view record);
     void row(std::string_view record, std::uint64_t lineNumber);
     void barRow(std::string_view record, std::uint64_t lineNumber);
-    void writeBarHeader(std::string_view record, FirstRecord::Kind kind);
+    void writeBarHeader(std::string_view record, const FirstRecord& first);
     void badRecord(std::uint64_t lineNumber, const RecordProblem& problem);
 
     const BatchOptions& options_;
@@ -122,9 +128,9 @@ void Batch::badRecord(std::uint64_t lineNumber, const RecordProblem& problem) {
 }
 
 bool Batch::start(std::string_view record) {
-    const FirstRecord first = readFirstRecord(record, records_.delimiter().value_or(','), isDate);
+    const FirstRecord first = readFirstRecord(record, records_.delimiter().value_or(','), kDateTimeKinds);
     if (first.kind == FirstRecord::Kind::Neither) {
-        reports_.say(neitherHeaderNorRowWords(records_.lineNumber(), record));
+        reports_.say(neitherHeaderNorRowWords(records_.lineNumber(), record, first.held));
         return false;
     }
     columns_ = first.columns;
@@ -149,10 +155,11 @@ bool Batch::start(std::string_view record) {
                                  .writtenIn = options_.writtenIn,
                                  .sessionsIn = options_.sessionsIn,
                                  .everyBar = options_.everyBar,
-                                 .candles = options_.alsoTo != nullptr},
+                                 .candles = options_.alsoTo != nullptr,
+                                 .dateOrder = options_.dateOrder},
                   hasDate, hasTime, *sink);
     if (options_.everyBar) {
-        writeBarHeader(record, first.kind);
+        writeBarHeader(record, first);
     } else {
         output_->writeHeader();
     }
@@ -161,9 +168,9 @@ bool Batch::start(std::string_view record) {
 }
 
 // The input's header, or the export layout's names when it has none.
-void Batch::writeBarHeader(std::string_view record, FirstRecord::Kind kind) {
+void Batch::writeBarHeader(std::string_view record, const FirstRecord& first) {
     recordFields_.clear();
-    if (kind == FirstRecord::Kind::Header) {
+    if (first.kind == FirstRecord::Kind::Header) {
         forEachField(
             record, records_.delimiter().value_or(','), unquoted_,
             [&](int, std::string_view field) {
@@ -172,7 +179,11 @@ void Batch::writeBarHeader(std::string_view record, FirstRecord::Kind kind) {
             },
             true);
     } else {
-        recordFields_.assign(kTerminalColumnNames.begin(), kTerminalColumnNames.end());
+        for (std::string_view names = first.layout->names; !names.empty();) {
+            const std::size_t comma = std::min(names.find(','), names.size());
+            recordFields_.push_back(names.substr(0, comma));
+            names.remove_prefix(std::min(comma + 1, names.size()));
+        }
     }
     width_ = recordFields_.size();
     barFields_.clear();
@@ -180,23 +191,25 @@ void Batch::writeBarHeader(std::string_view record, FirstRecord::Kind kind) {
     output_->writeBarHeader(barFields_);
 }
 
-// With --every-bar each field is kept, to be written as it came; a row may
-// lack fields past the ones needed (they come out empty), not have more
-// than the header.
+// With --every-bar each field is kept, to be written as it came, the
+// blanks of an unquoted one included (a quoted one's value is written); a
+// row may lack fields past the ones needed (they come out empty), not have
+// more than the header.
 void Batch::barRow(std::string_view record, std::uint64_t lineNumber) {
     recordFields_.clear();
     bool taking = true;
     slots_.startRow();
-    const auto take = [&](int index, std::string_view field) {
-        recordFields_.push_back(field);
+    const auto take = [&](int index, std::string_view written, std::string_view field) {
+        recordFields_.push_back(written);
         if (taking) taking = slots_.take(index, field);
         return true;
     };
     Quoting quoting = Quoting::Sound;
     if (records_.blankFree()) {
-        forEachPlainField(record, records_.delimiterPositions(), take);
+        forEachPlainField(record, records_.delimiterPositions(),
+                          [&](int index, std::string_view field) { return take(index, field, field); });
     } else {
-        quoting = forEachField(record, records_.delimiter().value_or(','), unquoted_, take);
+        quoting = forEachFieldAsWritten(record, records_.delimiter().value_or(','), unquoted_, take);
     }
     const std::size_t seen = recordFields_.size();
     if (quoting != Quoting::Sound) {

@@ -10,6 +10,7 @@
 
 #include "calc/level_texts.h"
 #include "calc/pivot_methods.h"
+#include "history/bar_dates.h"
 #include "history/periods.h"
 #include "history/row_sink.h"
 
@@ -33,6 +34,9 @@ struct BatchOptions {
     // With a period: one row per bar, its own fields and then the levels of
     // the period before its own.
     bool everyBar = false;
+    // Slash dates with the year last: day or month first; Unknown, judged
+    // from the history.
+    DateOrder dateOrder = DateOrder::Unknown;
 };
 
 // Exit status: 0 all rows written, 1 some row was bad (each reported on

@@ -40,8 +40,11 @@ constexpr std::string_view kUsage =
     "CSV row of levels per bar: the levels that bar gives for the next session;\n"
     "with --period, one row per day, week, month, quarter or year instead.\n"
     "The input has a header naming its columns (date, time, open, high, low,\n"
-    "close; comma, semicolon or tab between them), or no header and the\n"
-    "terminal's export layout date,time,open,high,low,close,volume.\n"
+    "close in any case; a date and its time may share one column, such as\n"
+    "time, timestamp or Gmt time; comma, semicolon or tab between them), or no\n"
+    "header and one of the layouts date,time,open,high,low,close[,volume]\n"
+    "(or with tickvol,vol,spread) and datetime,open,high,low,close,volume,\n"
+    "field for field; any other first line is refused.\n"
     "\n"
     "Options:\n"
     "  --method NAME      classic (default), fibonacci, woodie, demark or cpr.\n"
@@ -57,10 +60,12 @@ constexpr std::string_view kUsage =
     "  --csv [FILE|-]     batch mode, as above.\n"
     "  --period P         with --csv: day, week (Sunday to Saturday), month,\n"
     "                     quarter or year. Rows are grouped by date (2024.01.02,\n"
-    "                     2024-01-02, 2024/01/02, 20240102, 02-Jan-24 or\n"
-    "                     02-Jan-2024), oldest or newest first; each output row is\n"
-    "                     one period, oldest first, with the levels it gives for\n"
-    "                     the next.\n"
+    "                     2024-01-02, 2024/01/02, 20240102, 02.01.2024 day first,\n"
+    "                     01/02/2024, 02-Jan-24 or 02-Jan-2024; with the time in\n"
+    "                     the same field, ISO 8601 2024-01-02T17:00:00Z, or unix\n"
+    "                     seconds or milliseconds), oldest or newest first; each\n"
+    "                     output row is one period, oldest first, with the\n"
+    "                     levels it gives for the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
     "  --tz ZONE          with --period: the clock the dates and times are\n"
@@ -69,6 +74,11 @@ constexpr std::string_view kUsage =
     "  --session-tz ZONE  with --tz: the clock the sessions are reckoned in\n"
     "                     (--day-start, each session's date, the weeks, months,\n"
     "                     quarters and years); by default that of --tz.\n"
+    "  --date-order DMY|MDY\n"
+    "                     with --csv: slash dates with the year last (01/02/2024)\n"
+    "                     are day first (DMY) or month first (MDY); by default a\n"
+    "                     number above 12 among the first rows tells, and a\n"
+    "                     history where none does is refused.\n"
     "  --every-bar        with --period: one row per bar instead, oldest first:\n"
     "                     the bar's own fields, then the levels in force on it,\n"
     "                     those of the period before its own (Friday's on a\n"
@@ -131,6 +141,7 @@ struct Options {
     std::optional<Period> period;
     std::optional<int> dayStartSeconds;
     std::optional<Zone> writtenIn, sessionsIn;
+    std::optional<DateOrder> dateOrder;
     std::optional<std::string> chartPath;
     std::optional<std::size_t> chartSessions;
     std::optional<std::string_view> chartLevels;
@@ -150,6 +161,21 @@ std::optional<std::size_t> sessionCount(std::string_view text) {
     }
     if (count < 1 || count > kMaxChartSessions) return std::nullopt;
     return count;
+}
+
+// --day-start: H:MM, HH:MM or HH:MM:SS, nothing more.
+std::optional<int> dayStartFrom(std::string_view text) {
+    const std::optional<ClockTime> clock = readClockTime(text);
+    if (!clock || clock->hasZone || clock->hasFraction || text.find(':') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return clock->seconds;
+}
+
+std::optional<DateOrder> dateOrderFromName(std::string_view name) {
+    if (name == "DMY") return DateOrder::DayFirst;
+    if (name == "MDY") return DateOrder::MonthFirst;
+    return std::nullopt;
 }
 
 // Runs the window's own Calculate command on the three texts.
@@ -234,11 +260,19 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             if (!options.period) return usageError("--period takes day, week, month, quarter or year");
             ++i;
         } else if (arg == "--day-start") {
-            options.dayStartSeconds = hasValue ? readTimeOfDay(argv[i + 1]) : std::nullopt;
+            options.dayStartSeconds = hasValue ? dayStartFrom(argv[i + 1]) : std::nullopt;
             if (!options.dayStartSeconds) return usageError("--day-start takes a time of day as HH:MM");
             ++i;
+        } else if (arg == "--date-order") {
+            options.dateOrder = hasValue ? dateOrderFromName(argv[i + 1]) : std::nullopt;
+            if (!options.dateOrder) return usageError("--date-order takes DMY or MDY");
+            ++i;
         } else if (arg == "--tz" || arg == "--session-tz") {
-            if (!hasValue) return usageError(std::string(arg) + " takes a time zone: UTC, a name such as America/New_York, an offset such as +02:00, or a POSIX TZ rule");
+            if (!hasValue) {
+                return usageError(std::string(arg) +
+                                  " takes a time zone: UTC, a name such as America/New_York, an offset such as"
+                                  " +02:00, or a POSIX TZ rule");
+            }
             const ZoneLookup found = Zone::find(argv[i + 1]);
             if (!found.zone) return usageError(zoneProblemWords(arg, argv[i + 1], found.problem));
             (arg == "--tz" ? options.writtenIn : options.sessionsIn) = found.zone;
@@ -315,13 +349,15 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
                                  .dayStartSeconds = options.dayStartSeconds.value_or(0),
                                  .writtenIn = options.writtenIn,
                                  .sessionsIn = options.sessionsIn,
-                                 .everyBar = options.everyBar};
+                                 .everyBar = options.everyBar,
+                                 .dateOrder = options.dateOrder.value_or(DateOrder::Unknown)};
         if (!options.chartPath) return runCsvBatch(batch);
         const ChartStyle style{.title = options.title, .levels = *chartLevels, .size = options.chartSize.value_or(ChartSize{})};
         return runCsvBatchWithChart(
             batch, {.path = *options.chartPath, .sessions = options.chartSessions.value_or(60), .style = style});
     }
     if (options.chartPath) return usageError("--chart needs --csv");
+    if (options.dateOrder) return usageError("--date-order needs --csv");
     if (options.period) return usageError("--period needs --csv");
     const std::size_t wanted = methodNeedsOpen(options.method) ? 4 : 3;
     if (options.prices.size() != wanted) {

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "calc/prices.h"
 
@@ -25,16 +27,43 @@ struct Columns {
 // The terminal's export layout.
 Columns terminalColumns();
 
+// What a field of a line without a header holds, as the history reads
+// it: a date alone, a time of day, a date with its time in one field (or
+// unix time), a price (digits with one point at most), a whole number.
+enum class FieldKind : std::uint8_t { Empty, Text, Date, Time, DateTime, Price, Whole };
+
+// How the history tells dates and times from other text.
+struct DateTimeKinds {
+    bool (*isDate)(std::string_view);  // a date alone
+    bool (*isTime)(std::string_view);  // a time of day
+    bool (*isDateTime)(std::string_view);  // a date with or without its time, or unix time
+};
+
+// A layout of rows without a header: its columns' names (as --every-bar
+// writes them) and the kind of each field.
+struct Layout {
+    std::string_view words;  // its fields, as a report names them (empty: named with the one before)
+    std::string_view names;
+    std::string_view sample;  // one line of it
+    std::span<const FieldKind> kinds;
+    Columns columns;
+};
+// The layouts a line without a header is read in, when it matches one
+// field for field: how many fields, and each field's kind.
+std::span<const Layout> headerlessLayouts();
+
 // What the first record of a file is: a header, when one of its fields
 // names a column (date, time, open, high, low or close) however odd the
-// others; else a row in the terminal's layout, when it has a date or a
-// price where that layout has them, or a field whose quotes are wrong (a
-// bad row); else neither. `isDate` tells a date from other text.
+// others; else a row, when it matches a layout without a header field for
+// field; else neither: then `held` tells the kind of each of its fields
+// (empty where its quotes are wrong).
 struct FirstRecord {
     enum class Kind { Header, Row, Neither } kind;
     Columns columns;
+    const Layout* layout = nullptr;  // of a row
+    std::vector<FieldKind> held;
 };
-FirstRecord readFirstRecord(std::string_view record, char delimiter, bool (*isDate)(std::string_view));
+FirstRecord readFirstRecord(std::string_view record, char delimiter, const DateTimeKinds& kinds);
 
 // Where the texts of a row go, by what they hold.
 struct FieldTargets {

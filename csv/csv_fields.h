@@ -139,12 +139,14 @@ inline LineBytes lineBytes(std::string_view line, char delimiter) {
 // bytes and within the `available` bytes read, found at once with what
 // lineBytes tells of it where that is simple: a line of 16 bytes or more
 // (its CR before the LF left out) with no byte at or below the quote, so
-// no quote, no blank nor other control character. 64 bytes from `text`
+// no quote, no blank nor other control character, but for spaces inside
+// fields (none next to a delimiter or at the line's ends), which need no
+// trimming either. 64 bytes from `text`
 // may be read whatever `available` is; those past it are ignored.
 struct ShortLine {
     static constexpr std::size_t kNone = 64;
     std::size_t lineEnd = kNone;  // where the LF stands
-    bool plain = false;            // lineBytes would say quote free, blank free
+    bool plain = false;            // quote free, and no field to trim
     std::uint64_t delimiters = 0;  // and this
 };
 inline ShortLine findShortLine(const char* text, std::size_t available, char delimiter) {
@@ -169,7 +171,20 @@ inline ShortLine findShortLine(const char* text, std::size_t available, char del
     const unsigned lineEnd = static_cast<unsigned>(std::countr_zero(newlines));
     const unsigned length = lineEnd - (lineEnd > 0 && text[lineEnd - 1] == '\r');
     const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
-    const bool plain = length >= 16 && (specials & inLine) == 0;
+    bool plain = length >= 16 && (specials & inLine) == 0;
+    if (length >= 16 && !plain) {
+        // Spaces inside a field ("2024.01.02 17:00") need no trimming: only
+        // a quote, another byte at or below it, or a space next to a
+        // delimiter or at the line's ends keeps the line from being plain.
+        const __m128i space = _mm_set1_epi8(' ');
+        std::uint64_t spaces = 0;
+        for (unsigned at = 0; at < 64; at += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            spaces |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, space)))} << at;
+        }
+        const std::uint64_t edges = (delimiters << 1) | (delimiters >> 1) | 1 | (std::uint64_t{1} << (length - 1));
+        plain = ((specials & ~spaces) & inLine) == 0 && (spaces & edges & inLine) == 0;
+    }
     return {lineEnd, plain, delimiters & inLine};
 #else
     (void)text, (void)available, (void)delimiter;
@@ -194,7 +209,8 @@ namespace fields_detail {
 // which is given room for the whole record first, so that every field's
 // view stays valid until the next record. With `lenient` (for a header), a
 // field with text after its closing quote is taken as written, up to the
-// next delimiter.
+// next delimiter. `visit(index, written, value)` gets each field's value
+// and, for an unquoted one, its text with the blanks around it as written.
 template <typename Visit>
 Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
                            std::size_t index, std::size_t at, bool lenient) {
@@ -206,9 +222,10 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
         return from;
     };
     for (;; ++index) {
+        const std::size_t writtenStart = at;
         at = skipBlanks(at);
         const std::size_t fieldStart = at;
-        std::string_view field;
+        std::string_view field, written;
         if (at < line.size() && line[at] == '"') {
             const std::size_t start = unquoted.size();
             for (++at;; at += 2) {
@@ -226,13 +243,15 @@ Quoting forEachQuotedField(std::string_view line, char delimiter, std::string& u
                 at = std::min(line.find(delimiter, at), line.size());
                 field = trimmed(line.substr(fieldStart, at - fieldStart));
             }
+            written = field;
         } else {
             const std::size_t end = std::min(line.find(delimiter, at), line.size());
             field = line.substr(at, end - at);
             while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+            written = line.substr(writtenStart, end - writtenStart);
             at = end;
         }
-        if (!visit(static_cast<int>(index), field) || at >= line.size()) return Quoting::Sound;
+        if (!visit(static_cast<int>(index), written, field) || at >= line.size()) return Quoting::Sound;
         ++at;  // past the delimiter
     }
 }
@@ -269,17 +288,18 @@ void splitAtDelimiters(std::string_view line, char delimiter, VisitField&& visit
 
 }  // namespace fields_detail
 
-// Calls `visit(index, field)` for each field of `record` until it returns
-// false. Up to the first field that opens with a quote, the fields are the
-// text between the delimiters; from there on, the quotes decide (through
-// `unquoted`, whose text the views point into).
+// Calls `visit(index, written, value)` for each field of `record` until it
+// returns false: the field's value, and its text as written (an unquoted
+// field's blanks kept; a quoted field's value, without the blanks around
+// its quotes).
 template <typename Visit>
-Quoting forEachField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
-                     bool lenient = false) {
+Quoting forEachFieldAsWritten(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                              bool lenient = false) {
     using namespace fields_detail;
     std::optional<std::pair<int, std::size_t>> quotedFrom;  // index and start
     splitAtDelimiters(line, delimiter, [&](int index, std::size_t start, std::size_t end) {
-        std::string_view field(line.data() + start, end - start);
+        const std::string_view written(line.data() + start, end - start);
+        std::string_view field = written;
         if (needsTrimming(field)) {
             if (opensWithQuote(field)) {
                 quotedFrom.emplace(index, start);
@@ -287,11 +307,23 @@ Quoting forEachField(std::string_view line, char delimiter, std::string& unquote
             }
             field = trimmed(field);
         }
-        return visit(index, field);
+        return visit(index, written, field);
     });
     if (!quotedFrom) return Quoting::Sound;
     return forEachQuotedField(line, delimiter, unquoted, visit, static_cast<std::size_t>(quotedFrom->first),
                               quotedFrom->second, lenient);
+}
+
+// Calls `visit(index, field)` for each field of `record` until it returns
+// false. Up to the first field that opens with a quote, the fields are the
+// text between the delimiters; from there on, the quotes decide (through
+// `unquoted`, whose text the views point into).
+template <typename Visit>
+Quoting forEachField(std::string_view line, char delimiter, std::string& unquoted, Visit&& visit,
+                     bool lenient = false) {
+    return forEachFieldAsWritten(
+        line, delimiter, unquoted,
+        [&](int index, std::string_view, std::string_view field) { return visit(index, field); }, lenient);
 }
 
 // forEachField for a record of up to 64 bytes that holds no quote, and no

@@ -36,8 +36,9 @@ public:
     bool spannedLines() const { return spanned_; }
     // Whether the last record holds no quote at all.
     bool quoteFree() const { return quoteFree_; }
-    // Whether it holds no blank or other control character either (known
-    // for short records only; false for the others).
+    // Whether no field of it needs trimming either: it holds no blank or
+    // other control character, but for spaces inside fields (known for
+    // short records only; false for the others).
     bool blankFree() const { return blankFree_; }
     // Then, bit i set where the record's byte i is the delimiter.
     std::uint64_t delimiterPositions() const { return delimiterPositions_; }

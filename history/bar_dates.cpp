@@ -85,6 +85,63 @@ std::optional<DayNumber> readNamedMonthDate(std::string_view text) {
     return validDate(*year, *month, *day);
 }
 
+
+// 02.01.2024, 02/01/2024, 2/1/24: two numbers of one or two digits and a
+// year of four or two, one separator twice.
+struct YearLastDate {
+    int first = 0, second = 0, year = 0;
+    char separator = 0;
+};
+std::optional<YearLastDate> readYearLastDate(std::string_view text) {
+    std::size_t at = 0;
+    const std::optional<int> first = shortNumberAt(text, at);
+    if (!first || at >= text.size() || (text[at] != '.' && text[at] != '/')) return std::nullopt;
+    const char separator = text[at++];
+    const std::optional<int> second = shortNumberAt(text, at);
+    if (!second || at >= text.size() || text[at] != separator) return std::nullopt;
+    ++at;
+    const std::size_t yearDigits = text.size() - at;
+    // Dotted dates with a two-digit year might as well be year first.
+    if (yearDigits != 4 && (yearDigits != 2 || separator == '.')) return std::nullopt;
+    std::optional<int> year = digitsAt(text, at, yearDigits);
+    if (!year) return std::nullopt;
+    if (yearDigits == 2) *year += *year >= 69 ? 1900 : 2000;
+    return YearLastDate{*first, *second, *year, separator};
+}
+
+DateOrder orderOf(const YearLastDate& date) {
+    if (date.first > 12 && date.second <= 12) return DateOrder::DayFirst;
+    if (date.second > 12 && date.first <= 12) return DateOrder::MonthFirst;
+    return DateOrder::Unknown;
+}
+
+// "Z", "+05", "+0530", "+05:30", "-08:00", or after a blank "GMT+0200",
+// "UTC" and the like: minutes east of UTC.
+std::optional<int> zoneOffsetAt(std::string_view zone) {
+    if (zone == "Z" || zone == "z") return 0;
+    if (!zone.empty() && zone.front() == ' ') {
+        const std::size_t name = zone.find_first_not_of(' ');
+        if (name == std::string_view::npos) return std::nullopt;
+        zone.remove_prefix(name);
+        if (zone.substr(0, 3) != "GMT" && zone.substr(0, 3) != "UTC") return std::nullopt;
+        zone.remove_prefix(3);
+        if (zone.empty()) return 0;
+    }
+    if (zone.size() < 3 || (zone[0] != '+' && zone[0] != '-')) return std::nullopt;
+    const std::optional<int> hours = digitsAt(zone, 1, 2);
+    std::optional<int> minutes = 0;
+    if (zone.size() == 5) {
+        minutes = digitsAt(zone, 3, 2);
+    } else if (zone.size() == 6 && zone[3] == ':') {
+        minutes = digitsAt(zone, 4, 2);
+    } else if (zone.size() != 3) {
+        return std::nullopt;
+    }
+    if (!hours || !minutes || *hours > 14 || *minutes > 59) return std::nullopt;
+    const int offset = *hours * 60 + *minutes;
+    return zone[0] == '-' ? -offset : offset;
+}
+
 }  // namespace
 
 // The calendar is <chrono>'s.
@@ -113,27 +170,78 @@ int weekdayOf(DayNumber dayNumber) {
     return static_cast<int>(weekday{sys_days{days{dayNumber}}}.c_encoding());
 }
 
-std::optional<DayNumber> readDate(std::string_view text) {
-    if (text.size() < 8 || text.size() > kMaxDateTextLength) return std::nullopt;
-    if (text.size() == 8 && isDigit(text[4])) return readCompactDate(text);
-    if (isDigit(text[2])) return readSeparatedDate(text);
+std::optional<DayNumber> readDate(std::string_view text, DateOrder order) {
+    if (text.size() < 6 || text.size() > kMaxDateTextLength) return std::nullopt;
+    if (text.size() == 8 && isDigit(text[1]) && isDigit(text[4])) return readCompactDate(text);
+    if (text.size() >= 8 && isDigit(text[2]) && isDigit(text[3])) return readSeparatedDate(text);
+    if (const std::optional<YearLastDate> yearLast = readYearLastDate(text)) {
+        if (yearLast->separator == '.') return validDate(yearLast->year, yearLast->second, yearLast->first);
+        if (order == DateOrder::Unknown) order = orderOf(*yearLast);
+        if (order == DateOrder::DayFirst) return validDate(yearLast->year, yearLast->second, yearLast->first);
+        if (order == DateOrder::MonthFirst) return validDate(yearLast->year, yearLast->first, yearLast->second);
+        return std::nullopt;
+    }
     return readNamedMonthDate(text);
 }
 
-std::optional<int> readOtherTimeOfDay(std::string_view text) {
+std::optional<DateOrder> slashDateOrder(std::string_view text) {
+    if (text.size() < 6 || text.size() > kMaxDateTextLength) return std::nullopt;
+    const std::optional<YearLastDate> yearLast = readYearLastDate(text);
+    if (!yearLast || yearLast->separator != '/') return std::nullopt;
+    return orderOf(*yearLast);
+}
+
+bool isDateInSomeOrder(std::string_view text) {
+    return readDate(text, DateOrder::DayFirst) || readDate(text, DateOrder::MonthFirst);
+}
+
+std::optional<ClockTime> readClockTime(std::string_view text) {
+    std::optional<int> hours, minutes, seconds;
     std::size_t at = 0;
-    const std::optional<int> hours = shortNumberAt(text, at);
-    if (!hours || *hours > 23 || at >= text.size() || text[at] != ':') return std::nullopt;
-    const std::optional<int> minutes = digitsAt(text, at + 1, 2);
-    if (!minutes || *minutes > 59) return std::nullopt;
-    at += 3;
-    int seconds = 0;
-    if (at < text.size()) {
-        const std::optional<int> written = text[at] == ':' ? digitsAt(text, at + 1, 2) : std::nullopt;
-        if (!written || *written > 59 || at + 3 != text.size()) return std::nullopt;
-        seconds = *written;
+    if (text.size() >= 4 && (text[1] == ':' || text[2] == ':')) {
+        hours = shortNumberAt(text, at);
+        if (!hours || at >= text.size() || text[at] != ':') return std::nullopt;
+        minutes = digitsAt(text, at + 1, 2);
+        at += 3;
+        if (at < text.size() && text[at] == ':') {
+            seconds = digitsAt(text, at + 1, 2);
+            if (!seconds) return std::nullopt;
+            at += 3;
+        }
+    } else {
+        hours = digitsAt(text, 0, 2);
+        minutes = digitsAt(text, 2, 2);
+        at = 4;
+        if (at < text.size() && isDigit(text[at])) {
+            seconds = digitsAt(text, at, 2);
+            if (!seconds) return std::nullopt;
+            at += 2;
+        }
     }
-    return (*hours * 60 + *minutes) * 60 + seconds;
+    if (!hours || !minutes || *hours > 23 || *minutes > 59 || seconds.value_or(0) > 59) return std::nullopt;
+    if (at < text.size() && isDigit(text[at])) return std::nullopt;
+    ClockTime clock;
+    clock.seconds = (*hours * 60 + *minutes) * 60 + seconds.value_or(0);
+    if (seconds && at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        std::size_t digits = 0;
+        while (at + 1 + digits < text.size() && isDigit(text[at + 1 + digits])) ++digits;
+        if (digits == 0 || digits > 9) return std::nullopt;
+        at += 1 + digits;
+        clock.hasFraction = true;
+    }
+    if (at < text.size()) {
+        const std::optional<int> offset = zoneOffsetAt(text.substr(at));
+        if (!offset) return std::nullopt;
+        clock.hasZone = true;
+        clock.offsetMinutes = *offset;
+    }
+    return clock;
+}
+
+std::optional<int> readOtherTimeOfDay(std::string_view text) {
+    const std::optional<ClockTime> clock = readClockTime(text);
+    if (!clock) return std::nullopt;
+    return clock->seconds;
 }
 
 }  // namespace kestrune

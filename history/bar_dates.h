@@ -1,6 +1,8 @@
 // Dates and times of day as price histories write them: the trading
-// terminal's 2024.01.02, ISO 2024-01-02, 2024/01/02, 20240102, and
-// 02-Jan-24 / 02-Jan-2024; times HH:MM or HH:MM:SS.
+// terminal's 2024.01.02, ISO 2024-01-02, 2024/01/02, 20240102, 02-Jan-24 /
+// 02-Jan-2024, day first 02.01.2024, and slash dates with the year last
+// (02/01/2024), day or month first; times HH:MM, HH:MM:SS, HHMM, HHMMSS,
+// with fractional seconds and a zone (Z, +05:00) where written.
 #pragma once
 
 #include <chrono>
@@ -24,19 +26,46 @@ struct CivilDate {
 // The longest text readDate reads ("02-Jan-2024", or a separated form with
 // one-digit month and day).
 inline constexpr std::size_t kMaxDateTextLength = 11;
-// The longest text readTimeOfDay reads ("23:59:59").
-inline constexpr std::size_t kMaxTimeTextLength = 8;
+// The longest text readTimeOfDay reads ("23:59:59.123456789 GMT+05:30").
+inline constexpr std::size_t kMaxTimeTextLength = 28;
+
+// Which of a slash date's first two numbers is the day, where the year
+// comes last (02/01/2024): a file tells by a number above 12, or the user.
+enum class DateOrder : std::uint8_t { Unknown, DayFirst, MonthFirst };
 
 // Years from 0001 to 9999; a two-digit year is 1969 to 2068 (69 to 99 in
-// the 1900s, 00 to 68 in the 2000s). nullopt for any other text, and for a
-// day that its month does not have.
-std::optional<DayNumber> readDate(std::string_view text);
+// the 1900s, 00 to 68 in the 2000s). A slash date with the year last is
+// read in `order`; with Unknown only where one of its numbers is above 12.
+// nullopt for any other text, and for a day that its month does not have.
+std::optional<DayNumber> readDate(std::string_view text, DateOrder order = DateOrder::Unknown);
+
+// For a slash date with the year last, the order its numbers tell
+// (Unknown: both are 12 or under); nullopt for any other text.
+std::optional<DateOrder> slashDateOrder(std::string_view text);
+
+// A date in some order: what readDate reads in one order or the other.
+bool isDateInSomeOrder(std::string_view text);
+
+// A time of day as written: seconds since midnight, and the zone's offset
+// from UTC in minutes where one is written (Z is 0).
+struct ClockTime {
+    int seconds = 0;
+    bool hasZone = false;
+    int offsetMinutes = 0;
+    bool hasFraction = false;
+};
+// "H:MM", "HH:MM", "HH:MM:SS", "HHMM" or "HHMMSS" (hours 0 to 23, minutes
+// and seconds 00 to 59); after the seconds a fraction of up to nine digits
+// (".123", ",5", dropped: a bar's second is its time), then a zone: "Z",
+// "+HH", "+HHMM" or "+HH:MM" (or "-", up to 14 hours), or after blanks
+// "GMT" or "UTC" with or without such an offset.
+std::optional<ClockTime> readClockTime(std::string_view text);
 
 // readTimeOfDay for the texts other than HH:MM.
 std::optional<int> readOtherTimeOfDay(std::string_view text);
 
-// Seconds since midnight, from "H:MM", "HH:MM" or "HH:MM:SS" (hours 0 to
-// 23, minutes and seconds 00 to 59), into `seconds`; false for any other
+// Seconds since midnight, from any text readClockTime reads (the zone as
+// written is left to the caller), into `seconds`; false for any other
 // text. (A flag and a value apart: an optional returned in a register pair
 // is put together through memory, which the next read has to wait for.)
 inline bool readTimeOfDay(std::string_view text, int& seconds) {

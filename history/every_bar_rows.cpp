@@ -18,12 +18,14 @@ void EveryBarRows::levelsFromPeriodBefore(DayNumber session, const Bar& bar) {
     if (!before) return;
     Bar levelsBar = before->bar;
     if (writer_.method() == Method::Woodie) levelsBar.open = bar.open;
-    // A comma before the first level, as before each one after it.
-    std::array<char, kMaxLevelRowLength + 1> text{','};
-    const std::optional<std::size_t> length =
-        writeLevelRow(writer_.method(), levelsBar, writer_.precision(), ',', text.data() + 1);
-    if (length) {
-        levelsInForce_.assign(text.data(), *length + 1);
+    valuesInForce_ = computeMethod(writer_.method(), levelsBar);
+    if (valuesInForce_) {
+        decimals_ = decimalsFor(writer_.precision(), levelsBar.close);
+        status_ = statusText(levelsBar.close, valuesInForce_->pivot);
+        // A comma before the first level, as before each one after it.
+        std::array<char, kMaxLevelRowLength + 1> text{','};
+        const std::size_t length = writeLevelTexts(*valuesInForce_, decimals_, levelsBar.close, ',', text.data() + 1);
+        levelsInForce_.assign(text.data(), length + 1);
         return;
     }
     levelsInForce_ = noLevels_;

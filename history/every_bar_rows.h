@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,12 @@ public:
         const std::uint64_t periodsBefore = grouping_.periodsBegun();
         grouping_.add(row);
         if (grouping_.periodsBegun() != periodsBefore) levelsFromPeriodBefore(session, row.bar);
-        writer_.writeBar({.fields = barFields, .levels = levelsInForce_, .lineNumber = row.lineNumber});
+        writer_.writeBar({.fields = barFields,
+                          .levels = levelsInForce_,
+                          .lineNumber = row.lineNumber,
+                          .levelValues = valuesInForce_ ? &*valuesInForce_ : nullptr,
+                          .decimals = decimals_,
+                          .status = status_});
     }
 
 private:
@@ -36,6 +42,10 @@ private:
     // of empty fields for the bars of the first period.
     std::string levelsInForce_;
     std::string noLevels_;
+    // The same levels as values, their decimals and status.
+    std::optional<MethodLevels> valuesInForce_;
+    int decimals_ = 0;
+    std::string_view status_;
 };
 
 }  // namespace kestrune

@@ -1,8 +1,11 @@
 #include "history/level_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
+#include "history/date_times.h"
 #include "history/row_values.h"
 
 namespace kestrune {
@@ -58,7 +61,8 @@ LevelRows::LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, 
       spareOpen_(options.candles && !needsOpen_),
       ordered_(options.period != Period::Bar || (options.method == Method::Woodie && hasDate)),
       periods_(options.period != Period::Bar),
-      writer_(options.method, options.precision, sink) {
+      writer_(options.method, options.precision, sink),
+      dateOrder_(options.dateOrder) {
     judged_ = !ordered_;
     if (periods_ && options.writtenIn) {
         const Zone sessionsIn = options.sessionsIn.value_or(*options.writtenIn);
@@ -68,6 +72,7 @@ LevelRows::LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, 
 }
 
 void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
+    if (refused_) return;
     if (!ordered_) {
         Bar bar;
         PriceDigits digits;
@@ -79,7 +84,9 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
             woodie_->take(days_, lineNumber, fields.date, fields.time, bar);
         } else {
             writer_.write(fields.date, fields.time, {}, bar, lineNumber, plain ? &digits : nullptr,
-                          {nullptr, spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt});
+                          {.bar = nullptr,
+                           .openText = spareOpen_ ? std::optional(fields.prices[Open]) : std::nullopt,
+                           .firstLine = std::nullopt});
         }
         return;
     }
@@ -102,7 +109,9 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         inOrder(time, row);
         return;
     }
-    hold(timedRow(time, row.bar, row.plain, fields, lineNumber));
+    TimedRow held = timedRow(time, row.bar, row.plain, fields, lineNumber);
+    held.provisional = provisionalDate_;
+    hold(held);
 }
 
 // A row held while the order is judged.
@@ -134,10 +143,97 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
         return;
     }
     TimedRow row = timedRow(time, dated.bar, dated.plain, fields, lineNumber);
+    row.provisional = provisionalDate_;
     row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);
     hold(row);
+}
+
+void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar,
+                         std::uint64_t lineNumber) {
+    if (refused_) return;
+    if (!ordered_) {
+        writer_.write({}, {}, {}, bar, lineNumber);
+        return;
+    }
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && secondsOfDay >= options_.dayStartSeconds;
+    const RowTime time{.day = day, .session = day + countsTowardNext, .moment = moment};
+    if (time.session > kLastDay || !judged_) {
+        otherValueRow(time, bar, lineNumber);
+        return;
+    }
+    valueRow_.bar = bar;
+    valueRow_.lineNumber = lineNumber;
+    inOrder(time, valueRow_);
+}
+
+std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size_t begin) {
+    if (!judged_ || !periodRows_ || !lastTaken_ || days_ != Direction::OldestFirst ||
+        withinDays_ != Direction::OldestFirst) {
+        return begin;
+    }
+    // The session's moments: from the day's start on the day before it
+    // (or midnight) to the same time on its own day (or the next midnight).
+    const RowTime last = *lastTaken_;
+    const std::int64_t dayStart = std::int64_t{options_.dayStartSeconds} * (columns.unitsPerDay / kSecondsPerDay);
+    const std::int64_t end = (std::int64_t{last.session} + (dayStart > 0 ? 0 : 1)) * columns.unitsPerDay + dayStart;
+    const double* const open = columns.prices[Open];
+    const double* const high = columns.prices[High];
+    const double* const low = columns.prices[Low];
+    const double* const close = columns.prices[Close];
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    std::int64_t moment = last.moment;
+    double highest = -1.0, lowest = kLargest, lastClose = 0.0;
+    std::size_t highestRow = begin, row = begin;
+    for (; row < columns.size; ++row) {
+        const std::int64_t next = columns.moments[row];
+        const double h = high[row], l = low[row], c = close[row];
+        // Numbers of at least 0 (NaN is neither), and in time within the
+        // session.
+        const bool prices = h >= 0.0 && h <= kLargest && l >= 0.0 && l <= kLargest && c >= 0.0 && c <= kLargest &&
+                            (!needsOpen_ || (open[row] >= 0.0 && open[row] <= kLargest));
+        if (!prices || next < moment || next >= end) break;
+        moment = next;
+        if (h > highest) {
+            highest = h;
+            highestRow = row;
+        }
+        lowest = std::min(lowest, l);
+        lastClose = c;
+    }
+    if (row == begin) return begin;
+    // One row for them all: its high the highest (on the first row that
+    // has it), its low the lowest, its close and moment the last row's.
+    valueRow_.bar = {.open = 0.0, .high = highest, .low = lowest, .close = lastClose};
+    valueRow_.lineNumber = columns.firstLine + highestRow;
+    const auto day = static_cast<DayNumber>(moment >= 0 ? moment / columns.unitsPerDay
+                                                        : -((-moment - 1) / columns.unitsPerDay) - 1);
+    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_);
+    rowsGrouped_ += row - begin - 1;
+    return row;
+}
+
+// A row given as values while the order is judged, or past the last day.
+// (Apart, so that the row held is not made ready on every call.)
+[[gnu::noinline]] void LevelRows::otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber) {
+    if (time.session > kLastDay) {
+        writer_.why().problem = Problem::PastLastDay;
+        writer_.why().text = {};
+        writer_.why().time = {};
+        bad(lineNumber);
+        if (judged_) {
+            gap();
+        } else {
+            holdGap(lineNumber);
+        }
+        return;
+    }
+    TimedRow held;
+    held.when = time;
+    held.bar = bar;
+    held.lineNumber = lineNumber;
+    hold(held);
 }
 
 void LevelRows::badRecord(std::uint64_t lineNumber) {
@@ -150,6 +246,12 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
     }
 }
 
+[[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
+    const std::int64_t moment = day * kSecondsPerDay + seconds;
+    return {.day = day, .session = day + countsTowardNext, .moment = moment, .written = moment};
+}
+
 // The day a row counts toward: its date, or the next day from the day's
 // start on. False, reported, when the date, the time or a price cannot be
 // read.
@@ -157,29 +259,44 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
 // left is small enough to be inlined.)
 [[gnu::always_inline]] inline bool LevelRows::readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time,
                                                         Bar& bar, PlainPrices& plain) {
-    if (!lastDate_ || !sameShortText(fields.date, lastDateText_.view())) {
-        if (!readNewDate(fields.date, lineNumber)) return false;
-    }
+    DayNumber day = 0;
     int seconds = 0;
-    if (hasTime_ && !readTimeOfDay(fields.time, seconds)) {
-        badTime(fields, lineNumber);
-        return false;
+    std::string_view dateText = fields.date, timeText = fields.time;
+    bool timed = hasTime_;
+    bool dayRead = false;
+    if (!hasTime_ && mayHoldTime(fields.date)) {
+        // A date with its time in one field: read as the two apart are.
+        const DateTimeText parts = splitDateTime(fields.date);
+        if (parts.time.empty() || fields.date.size() > kMaxDateTimeTextLength) {
+            if (!readOtherDateTime(fields.date, lineNumber, day)) return false;
+            dayRead = true;
+        }
+        dateText = parts.date;
+        timeText = parts.time;
+        timed = true;
     }
-    time.day = *lastDate_;
-    time.moment = time.day * kSecondsPerDay + seconds;
-    if (clocks_) {
-        if (!placeOnClocks(time, fields, lineNumber)) return false;
-    } else {
-        const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
-        time.session = *lastDate_ + countsTowardNext;
+    if (!dayRead) {
+        if (!lastDate_ || !sameShortText(dateText, lastDateText_.view())) {
+            if (!readNewDate(dateText, lineNumber)) return false;
+        }
+        if (timed && !readTimeOfDay(timeText, seconds)) {
+            badTime(fields.date, timeText, lineNumber);
+            return false;
+        }
+        day = *lastDate_;
+    } else if (const std::optional<UnixTime> epoch = readUnixTime(fields.date)) {
+        seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
     }
+    time = rowTime(day, seconds);
+    if (clocks_ && !placeOnClocks(time, fields, lineNumber)) return false;
     if (time.session > kLastDay) {
-        badTime(fields, lineNumber);
+        badTime(fields.date, timeText, lineNumber);
         return false;
     }
     const bool read = periods_ ? readPeriodPrices(fields, needsOpen_, bar, plain, writer_.why())
                                : readBarPrices(fields, needsOpen_, bar, writer_.why());
     if (!read) {
+        anyTimed_ = true;
         bad(lineNumber);
         return false;
     }
@@ -187,30 +304,116 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
     return true;
 }
 
+// A date column's text longer than a date that does not split into a date
+// and a time: unix time (its day here, its seconds read by the caller), or
+// no date at all.
+bool LevelRows::readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day) {
+    provisionalDate_ = false;
+    if (const std::optional<UnixTime> epoch = readUnixTime(text)) {
+        day = static_cast<DayNumber>(epoch->seconds / kSecondsPerDay);
+        return true;
+    }
+    dateProblem(text, writer_.why());
+    bad(lineNumber);
+    unreadable(Refusal::Kind::DatesUnreadable, text, lineNumber);
+    return false;
+}
+
 bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
-    lastDate_ = readDate(date);
+    provisionalDate_ = false;
+    if (dateOrder_ == DateOrder::Unknown) {
+        if (const std::optional<DateOrder> told = slashDateOrder(date)) {
+            if (*told != DateOrder::Unknown) {
+                learnDateOrder(*told);
+            } else if (!judged_) {
+                provisionalDate_ = true;
+            } else {
+                BadRow& why = writer_.why();
+                why.problem = Problem::AmbiguousDate;
+                why.text = date;
+                bad(lineNumber);
+                return false;
+            }
+        }
+    }
+    lastDate_ = readDate(date, provisionalDate_ ? DateOrder::DayFirst : dateOrder_);
     if (!lastDate_) {
         dateProblem(date, writer_.why());
         bad(lineNumber);
+        unreadable(Refusal::Kind::DatesUnreadable, date, lineNumber);
         return false;
     }
     lastDateText_.assign(date);
     return true;
 }
 
+// The order of slash dates, told by one: the held rows read day first
+// until then are read again, and their steps counted again.
+void LevelRows::learnDateOrder(DateOrder order) {
+    dateOrder_ = order;
+    lastDate_.reset();
+    if (!firstProvisional_) return;
+    firstProvisional_.reset();
+    forwardDays_ = backwardDays_ = forwardTimes_ = backwardTimes_ = 0;
+    firstDayStep_.reset();
+    firstTimeStep_.reset();
+    lastHeld_.reset();
+    for (TimedRow& row : held_) {
+        if (row.provisional) {
+            if (const std::optional<RowTime> time = rereadTime(row.date.view(), row.time.view())) row.when = *time;
+            row.provisional = false;
+        }
+        vote(row);
+    }
+}
+
+// A held row's date and time read again, now that the order of its slash
+// date is known; as readTimed read them.
+std::optional<LevelRows::RowTime> LevelRows::rereadTime(std::string_view date, std::string_view time) const {
+    if (!hasTime_) {
+        const std::optional<BarDateTime> read = readDateTime(date, dateOrder_);
+        if (!read) return std::nullopt;
+        return rowTime(read->day, read->seconds);
+    }
+    const std::optional<DayNumber> day = readDate(date, dateOrder_);
+    int seconds = 0;
+    if (!day || !readTimeOfDay(time, seconds)) return std::nullopt;
+    return rowTime(*day, seconds);
+}
+
+// A row from the start whose date or time cannot be read: after a few, the
+// history is refused, saying what was expected.
+void LevelRows::unreadable(Refusal::Kind kind, std::string_view text, std::uint64_t lineNumber) {
+    // Any row read before: one whose price was bad, or one taken.
+    const bool anyRead = anyTimed_ || rowsGrouped_ > 0 || writer_.rowsWritten() > 0 ||
+                         std::any_of(held_.begin(), held_.end(), [](const TimedRow& row) { return !row.gap; });
+    if (anyRead || ++unreadableFirst_ < kFirstRowsTried) return;
+    refuse({.kind = kind, .text = text, .line = lineNumber, .rows = unreadableFirst_});
+}
+
+void LevelRows::refuse(const Refusal& why) {
+    refused_ = true;
+    writer_.sink().historyRefused(why);
+    held_.clear();
+    heldFields_.clear();
+}
+
 // A time of day that cannot be read, or one that makes the row count
 // toward a day past the last a date can name.
-void LevelRows::badTime(const RowFields& fields, std::uint64_t lineNumber) {
+void LevelRows::badTime(std::string_view date, std::string_view timeText, std::uint64_t lineNumber) {
     int seconds = 0;
-    if (hasTime_ && !readTimeOfDay(fields.time, seconds)) {
-        timeProblem(fields.time, writer_.why());
-        bad(lineNumber);
-        return;
+    if (!timeText.empty() || hasTime_) {
+        if (!readTimeOfDay(timeText, seconds)) {
+            timeProblem(timeText, writer_.why());
+            bad(lineNumber);
+            unreadable(Refusal::Kind::TimesUnreadable, timeText, lineNumber);
+            return;
+        }
     }
     BadRow& why = writer_.why();
     why.problem = Problem::PastLastDay;
-    why.text = fields.date;
-    why.time = fields.time;
+    why.text = date;
+    why.time = hasTime_ ? timeText : std::string_view();
     bad(lineNumber);
 }
 
@@ -277,31 +480,43 @@ void LevelRows::holdGap(std::uint64_t lineNumber) {
 
 // Until the order is judged: each step from one row to the next is a vote.
 void LevelRows::hold(const TimedRow& row) {
+    if (row.provisional && !firstProvisional_) firstProvisional_ = held_.size();
     held_.push_back(row);
-    if (!row.gap) {
-        if (lastHeld_) {
-            const std::int64_t from = orderKey(*lastHeld_), to = orderKey(row.when);
-            if (from != to) {
-                const Direction step = to > from ? Direction::OldestFirst : Direction::NewestFirst;
-                (step == Direction::OldestFirst ? forwardDays_ : backwardDays_) += 1;
-                if (!firstDayStep_) firstDayStep_ = step;
-            } else if (lastHeld_->moment != row.when.moment) {
-                const Direction step =
-                    row.when.moment > lastHeld_->moment ? Direction::OldestFirst : Direction::NewestFirst;
-                (step == Direction::OldestFirst ? forwardTimes_ : backwardTimes_) += 1;
-                if (!firstTimeStep_) firstTimeStep_ = step;
-            }
+    vote(row);
+    // Slash dates read either way so far: judged on the rows' count alone.
+    const bool enoughSteps = forwardDays_ + backwardDays_ >= kJudgingSteps && !firstProvisional_;
+    if (held_.size() >= kJudgingRows || enoughSteps || heldFields_.size() >= kJudgingBytes) judge();
+}
+
+void LevelRows::vote(const TimedRow& row) {
+    if (row.gap) return;
+    if (lastHeld_) {
+        const std::int64_t from = orderKey(*lastHeld_), to = orderKey(row.when);
+        if (from != to) {
+            const Direction step = to > from ? Direction::OldestFirst : Direction::NewestFirst;
+            (step == Direction::OldestFirst ? forwardDays_ : backwardDays_) += 1;
+            if (!firstDayStep_) firstDayStep_ = step;
+        } else if (lastHeld_->moment != row.when.moment) {
+            const Direction step = row.when.moment > lastHeld_->moment ? Direction::OldestFirst : Direction::NewestFirst;
+            (step == Direction::OldestFirst ? forwardTimes_ : backwardTimes_) += 1;
+            if (!firstTimeStep_) firstTimeStep_ = step;
         }
-        lastHeld_ = row.when;
     }
-    if (held_.size() >= kJudgingRows || forwardDays_ + backwardDays_ >= kJudgingSteps ||
-        heldFields_.size() >= kJudgingBytes) {
-        judge();
-    }
+    lastHeld_ = row.when;
 }
 
 void LevelRows::judge() {
     judged_ = true;
+    if (firstProvisional_) {
+        const TimedRow& first = held_[*firstProvisional_];
+        std::size_t rows = 0;
+        for (const TimedRow& row : held_) rows += !row.gap;
+        refuse({.kind = Refusal::Kind::DateOrderUnknown,
+                .text = splitDateTime(first.date.view()).date,
+                .line = first.lineNumber,
+                .rows = rows});
+        return;
+    }
     days_ = byMost(forwardDays_, backwardDays_, firstDayStep_, Direction::OldestFirst);
     withinDays_ = byMost(forwardTimes_, backwardTimes_, firstTimeStep_, days_);
     const bool everyBar = options_.everyBar && periods_;

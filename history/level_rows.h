@@ -37,6 +37,18 @@
 
 namespace kestrune {
 
+// A history held in memory as columns: each row's moment, counted in
+// units of which a day has `unitsPerDay` from 1970-01-01 00:00 (seconds,
+// nanoseconds), and its prices (the open's column only where the method
+// needs it).
+struct ValueColumns {
+    std::size_t size = 0;
+    const std::int64_t* moments = nullptr;
+    std::int64_t unitsPerDay = 86400;
+    std::array<const double*, kPriceCount> prices{};
+    std::uint64_t firstLine = 1;  // the line number of row 0, the next row's one more
+};
+
 class LevelRows {
 public:
     // The rows held back to judge the order: at most this many, or until
@@ -46,6 +58,9 @@ public:
     // With --every-bar, also until the held rows' own fields reach this many
     // bytes.
     static constexpr std::size_t kJudgingBytes = std::size_t{1} << 20;
+    // Where this many rows from the start give no date or time, the
+    // history is refused rather than reported row by row.
+    static constexpr std::size_t kFirstRowsTried = 5;
 
     // `hasDate`, `hasTime`: whether the history's rows have a date and a
     // time of day.
@@ -55,6 +70,19 @@ public:
     // With --every-bar: the row's fields, and the whole record's as the
     // sink takes them back (BarRow::fields).
     void barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
+    // A row held as values rather than texts (a history in memory): its
+    // date, its time of day in seconds, a moment that grows with time
+    // (seconds or any finer count since 1970-01-01 00:00, the same for every
+    // row), and its prices, each a price (else it is a badRecord). Its date
+    // and time texts are empty: the sink names the row by its line.
+    void valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar, std::uint64_t lineNumber);
+    // Rows of `columns` from `begin` on, taken at once where valueRow would
+    // take them one by one into the period being gathered: with periods,
+    // the history judged oldest first, as many as follow the last row taken
+    // in time within its session, each price a number of at least 0 (the
+    // moments being those valueRow was given). Returns the first row not
+    // taken (`begin` where none): it is for valueRow, or badRecord.
+    std::size_t valueRowsInSession(const ValueColumns& columns, std::size_t begin);
     // A record that gave no row, its reason told by the caller: a bad row,
     // and for Woodie it still stands for a session.
     void badRecord(std::uint64_t lineNumber);
@@ -81,10 +109,12 @@ private:
         RowTime when;
         Bar bar;
         PlainPrices plain;  // with periods, as DatedRow has it
-        ShortText<kMaxDateTextLength> date;
+        ShortText<kMaxDateTimeTextLength> date;
         ShortText<kMaxTimeTextLength> time;
         std::uint64_t lineNumber = 0;
         bool gap = false;  // a bad record, no row
+        // Its date a slash date read day first until the order is known.
+        bool provisional = false;
         // With --every-bar, the row's own fields in heldFields_.
         std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
@@ -103,12 +133,21 @@ private:
     }
     void badClockTime(Problem problem, std::string_view date, std::string_view timeText, std::uint64_t lineNumber);
     void placeHeldRows(std::vector<TimedRow>& held);
+    bool readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day);
+    RowTime rowTime(DayNumber day, int seconds) const;
+    std::optional<RowTime> rereadTime(std::string_view date, std::string_view time) const;
+    void learnDateOrder(DateOrder order);
+    void unreadable(Refusal::Kind kind, std::string_view text, std::uint64_t lineNumber);
+    void refuse(const Refusal& why);
+    void vote(const TimedRow& row);
+    void badTime(std::string_view date, std::string_view timeText, std::uint64_t lineNumber);
     void outOfOrder(bool acrossSessions, bool otherDay, std::string_view date, std::string_view timeText,
                     std::uint64_t lineNumber);
     static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
                              std::uint64_t lineNumber);
     void hold(const TimedRow& row);
     void holdGap(std::uint64_t lineNumber);
+    void otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber);
     void judge();
     // `row` with its prices, texts and line number; its session and moment
     // are set from `time` here.
@@ -154,6 +193,19 @@ private:
         ClockToClock toSessions;
     };
     std::optional<Clocks> clocks_;
+    // Slash dates with the year last: the order given or learned; while it
+    // is not known, ambiguous ones are read day first and held.
+    DateOrder dateOrder_;
+    bool provisionalDate_ = false;  // the last date text's
+    std::optional<std::size_t> firstProvisional_;  // in held_
+    // Rows from the start whose date or time could not be read, before any
+    // that could.
+    std::size_t unreadableFirst_ = 0;
+    bool anyTimed_ = false;  // a row's date and time read, its prices not
+
+    // The row handed on for each row given as values: kept rather than
+    // made afresh each time, since only its prices and line change.
+    DatedRow valueRow_;
 
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;

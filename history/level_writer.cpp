@@ -20,7 +20,8 @@ bool LevelWriter::write(std::string_view date, std::string_view time, std::strin
                        .levelTexts = {levelTexts_.data(), length},
                        .candle = candle.bar ? *candle.bar : bar,
                        .openText = candle.openText,
-                       .lineNumber = lineNumber};
+                       .lineNumber = lineNumber,
+                       .firstLine = candle.firstLine.value_or(lineNumber)};
     if (!sink_.levelRow(row)) {
         why_.problem = Problem::RowTooLong;
         bad(lineNumber);

@@ -17,6 +17,9 @@ namespace kestrune {
 struct Candle {
     const Bar* bar = nullptr;  // Woodie's levels take the next session's open
     std::optional<std::string_view> openText;
+    // The session's first bar in time, where it is not the one the row is
+    // named by (a period's high).
+    std::optional<std::uint64_t> firstLine;
 };
 
 class LevelWriter {

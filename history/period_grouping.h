@@ -19,6 +19,7 @@
 #include "calc/pivot_methods.h"
 #include "calc/plain_decimals.h"
 #include "history/bar_dates.h"
+#include "history/date_times.h"
 #include "history/periods.h"
 
 namespace kestrune {
@@ -110,7 +111,7 @@ struct PeriodBar {
     DayNumber lastSession = 0;
     Bar bar;
     // Of the period's first row in time.
-    ShortText<kMaxDateTextLength> date;
+    ShortText<kMaxDateTimeTextLength> date;
     ShortText<kMaxTimeTextLength> time;
     std::uint64_t lineNumber = 0;
     std::uint64_t highLine = 0;  // the row with the highest high

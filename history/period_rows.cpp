@@ -30,7 +30,7 @@ void PeriodRows::write(const PeriodBar& period, std::optional<double> nextOpen) 
     anyWritten_ = true;
     // Levels too large come from the period's largest price, its high.
     lastWritten_ = writer_.write(period.date.view(), period.time.view(), {label.data(), labelLength}, bar,
-                                 period.highLine, nullptr, {&period.bar, std::nullopt});
+                                 period.highLine, nullptr, {.bar = &period.bar, .openText = std::nullopt, .firstLine = period.lineNumber});
 }
 
 void PeriodRows::finish() {

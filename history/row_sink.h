@@ -6,6 +6,7 @@
 // chart, reports on stderr.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -30,6 +31,7 @@ struct LevelRow {
     // its text, to be read only for the rows drawn.
     std::optional<std::string_view> openText;
     std::uint64_t lineNumber;  // of the bar, or of the period's high
+    std::uint64_t firstLine;  // of the session's first bar in time
 };
 
 // With --every-bar: a bar as the driver handed it on, and the levels in
@@ -38,6 +40,11 @@ struct BarRow {
     std::string_view fields;
     std::string_view levels;
     std::uint64_t lineNumber;
+    // The same levels as values, rounded to `decimals` in their texts, and
+    // their status text; null in the first period.
+    const MethodLevels* levelValues = nullptr;
+    int decimals = 0;
+    std::string_view status;
 };
 
 // Why a row gave no levels.
@@ -55,6 +62,7 @@ enum class Problem : std::uint8_t {
     PeriodTooLarge,  // the period `text`'s bars get no levels
     SkippedTime,  // the date `text` at `time` is skipped by the clocks of `zone`
     RepeatedTime,  // the date `text` at `time` is shown twice by the clocks of `zone`, the rows before not telling which
+    AmbiguousDate,  // `text`, a slash date either way, the order not known
     RowTooLong,  // for the output
 };
 
@@ -66,6 +74,17 @@ struct BadRow {
     Price price = Open;
     Direction direction = Direction::OldestFirst;
     std::string_view zone;
+};
+
+// Why a history was refused whole, nothing more taken: its first rows'
+// slash dates read either way, or their dates or times unreadable, row
+// after row from the start.
+struct Refusal {
+    enum class Kind : std::uint8_t { DateOrderUnknown, DatesUnreadable, TimesUnreadable };
+    Kind kind = Kind::DatesUnreadable;
+    std::string_view text;  // the first ambiguous date, or the last text not read
+    std::uint64_t line = 0;  // where it stands
+    std::size_t rows = 0;  // the rows read: all ambiguous, or none readable
 };
 
 // Why a good bar gave no Woodie row (not a bad row).
@@ -100,6 +119,8 @@ public:
     virtual void noRow(std::uint64_t line, NoRow why) = 0;
     // --every-bar with a history not oldest first: nothing more is taken.
     virtual void everyBarRefused(Direction days, Direction withinDays) = 0;
+    // The history refused whole: nothing more is taken.
+    virtual void historyRefused(const Refusal& why) = 0;
     // The history stops inside its last period, named by `label`.
     virtual void lastPeriodIncomplete(std::string_view label) = 0;
     virtual void periodNote(const PeriodNote& note) = 0;

@@ -17,7 +17,7 @@ void WoodieBars::take(Direction days, std::uint64_t lineNumber, std::string_view
         if (followingOpen_) {
             Bar levelsBar = bar;
             levelsBar.open = *followingOpen_;
-            writer_.write(date, time, {}, levelsBar, lineNumber, nullptr, {&bar, std::nullopt});
+            writer_.write(date, time, {}, levelsBar, lineNumber, nullptr, {.bar = &bar, .openText = std::nullopt, .firstLine = std::nullopt});
         } else {
             writer_.sink().noRow(lineNumber, anyTaken_ ? NoRow::FollowingBarHasNoOpen : NoRow::NeedsFollowingBar);
         }
@@ -29,7 +29,7 @@ void WoodieBars::take(Direction days, std::uint64_t lineNumber, std::string_view
         Bar levelsBar = pending_->bar;
         levelsBar.open = bar.open;
         writer_.write(pending_->date, pending_->time, {}, levelsBar, pending_->lineNumber, nullptr,
-                      {&pending_->bar, std::nullopt});
+                      {.bar = &pending_->bar, .openText = std::nullopt, .firstLine = std::nullopt});
     } else {
         pending_ = Pending{};
     }

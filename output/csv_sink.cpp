@@ -14,6 +14,8 @@ void CsvSink::noRow(std::uint64_t line, NoRow why) { reports_.aboutLine(line, no
 
 void CsvSink::everyBarRefused(Direction days, Direction) { reports_.say(everyBarRefusedWords(days)); }
 
+void CsvSink::historyRefused(const Refusal& why) { reports_.say(historyRefusedWords(why)); }
+
 void CsvSink::lastPeriodIncomplete(std::string_view label) { reports_.say(lastPeriodIncompleteWords(label)); }
 
 void CsvSink::periodNote(const PeriodNote& note) { reports_.say(periodNoteWords(note)); }

@@ -21,6 +21,7 @@ public:
     void badRow(const BadRow& row) override;
     void noRow(std::uint64_t line, NoRow why) override;
     void everyBarRefused(Direction days, Direction withinDays) override;
+    void historyRefused(const Refusal& why) override;
     void lastPeriodIncomplete(std::string_view label) override;
     void periodNote(const PeriodNote& note) override;
 

@@ -88,6 +88,10 @@ void appendBadRowWords(std::string& out, const BadRow& row) {
             out.append(" comes twice in ").append(row.zone)
                 .append(", and the rows before it do not tell which: its clocks go back over it");
             return;
+        case Problem::AmbiguousDate:
+            appendQuoted(out, row.text);
+            out.append(" may be day first or month first: give --date-order DMY|MDY");
+            return;
     }
 }
 
@@ -105,6 +109,30 @@ std::string everyBarRefusedWords(Direction days) {
         .append(days == Direction::NewestFirst ? "this one runs newest first"
                                                : "within a day this one's rows run newest first")
         .append(": put its rows in the order of time, the header staying on top");
+}
+
+// The dates and times a history may hold, for a refusal to name.
+constexpr std::string_view kDateForms =
+    "dates such as 2024.01.02, 2024-01-02, 20240102, 02.01.2024 (day first), 01/02/2024 or 02-Jan-2024, "
+    "alone or with their time (2024-01-02 17:00:00, 2024-01-02T17:00:00Z), or unix time in seconds or "
+    "milliseconds";
+constexpr std::string_view kTimeForms = "times of day such as 17:00, 17:00:00, 1700 or 170000";
+
+std::string historyRefusedWords(const Refusal& why) {
+    const std::string rows = std::to_string(why.rows);
+    const std::string where = " (line " + std::to_string(why.line) + ": " + quotedText(why.text) + ")";
+    switch (why.kind) {
+        case Refusal::Kind::DateOrderUnknown:
+            return "the slash dates may be day first or month first" + where + ", and none of the " + rows +
+                   " rows read has a number above 12 to tell: give --date-order DMY|MDY";
+        case Refusal::Kind::DatesUnreadable:
+            return "the first " + rows + " rows have no date that can be read" + where + ": expected " +
+                   std::string(kDateForms);
+        case Refusal::Kind::TimesUnreadable:
+            return "the first " + rows + " rows have no time of day that can be read" + where + ": expected " +
+                   std::string(kTimeForms);
+    }
+    return {};
 }
 
 std::string lastPeriodIncompleteWords(std::string_view label) {
@@ -157,12 +185,36 @@ std::string zoneProblemWords(std::string_view option, std::string_view text, Zon
 
 std::string headerLacksDateWords() { return "the header names no 'date' column (--period groups rows by date)"; }
 
-std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record) {
+std::string_view fieldKindWords(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Empty: return "nothing";
+        case FieldKind::Text: return "text";
+        case FieldKind::Date: return "date";
+        case FieldKind::Time: return "time";
+        case FieldKind::DateTime: return "date and time";
+        case FieldKind::Price: return "price";
+        case FieldKind::Whole: return "whole number";
+    }
+    return {};
+}
+
+std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record, std::span<const FieldKind> held) {
     const std::string quoted = record.size() <= kQuotedRecordLength
                                    ? quotedText(record)
                                    : quotedText(record.substr(0, kQuotedRecordLength)) + "...";
-    return "line " + std::to_string(line) +
-           " is neither a header naming the columns nor a row of date,time,open,high,low,close: " + quoted;
+    std::string words = "line " + std::to_string(line) + " is neither a header naming the columns nor a row of a layout read: " + quoted;
+    if (held.empty()) {
+        words += " (a quoted field is not closed, or has text after its closing quote)";
+    } else {
+        words += " holds " + std::to_string(held.size()) + " field" + (held.size() == 1 ? "" : "s") + " (";
+        for (std::size_t i = 0; i < held.size(); ++i) words.append(i > 0 ? ", " : "").append(fieldKindWords(held[i]));
+        words += ")";
+    }
+    words += "; without a header a line must be one of";
+    for (const Layout& layout : headerlessLayouts()) {
+        if (!layout.words.empty()) words.append(" ").append(layout.words).append(";");
+    }
+    return words + " else give the file a header naming its columns";
 }
 
 std::string cannotReadWords(std::string_view path, std::string_view reason) {

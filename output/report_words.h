@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "calc/pivot_methods.h"
 #include "calc/prices.h"
+#include "csv/csv_columns.h"
 #include "csv/record_problem.h"
 #include "history/row_sink.h"
 #include "zones/zone.h"
@@ -21,6 +23,7 @@ void appendRecordProblemWords(std::string& out, const RecordProblem& problem);
 void appendBadRowWords(std::string& out, const BadRow& row);
 std::string_view noRowWords(NoRow why);
 std::string everyBarRefusedWords(Direction days);
+std::string historyRefusedWords(const Refusal& why);
 std::string lastPeriodIncompleteWords(std::string_view label);
 std::string periodNoteWords(const PeriodNote& note);
 // A --tz or --session-tz that names no zone, or one whose file is unfit.
@@ -29,7 +32,9 @@ std::string zoneProblemWords(std::string_view option, std::string_view text, Zon
 // The run's own reports. `reason`: the system's words for a failure.
 std::string headerLacksPriceWords(Price price, Method method);
 std::string headerLacksDateWords();
-std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record);
+// `held`: the kind of each of the line's fields, where its quotes let them
+// be told.
+std::string neitherHeaderNorRowWords(std::uint64_t line, std::string_view record, std::span<const FieldKind> held);
 std::string cannotReadWords(std::string_view path, std::string_view reason);
 std::string readingFailedWords(std::string_view reason);
 std::string writingFailedWords(std::string_view reason);

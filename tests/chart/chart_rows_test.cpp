@@ -31,7 +31,8 @@ void write(ChartRows& rows, const std::string& date, const std::string& levelTex
                    .levelTexts = texts.substr(date.size() + 5 + periodLabel.size()),
                    .candle = bar,
                    .openText = openText,
-                   .lineNumber = 2});
+                   .lineNumber = 2,
+                   .firstLine = 2});
     buffer.assign(buffer.size(), 'x');
 }
 

@@ -102,14 +102,16 @@ done
 
 # Lines at the length limit and one past it, fields that must be quoted in
 # the output. Each case: the input as a Python expression (L is the longest
-# line allowed, R the rest of a terminal row after its date), the exit
-# status, the stderr line, the first fields of the rows as a Python list.
+# line allowed, R the rest of a terminal row after its date, H a header
+# naming the terminal's columns), the exit status, the stderr line, the
+# first fields of the rows as a Python list.
 # Every output must be valid CSV with as many fields a row as its header.
 export L=1048575 R=',00:00,1.1,1.2,1.1,1.15,1'
 while IFS='|' read -r input want_status want_message want_dates; do
     python3 -c '
 import os, sys
 L, R = int(os.environ["L"]), os.environ["R"]
+H = "date,time,open,high,low,close,volume\n"
 sys.stdout.buffer.write(('"$input"').encode("latin-1"))' >"$scratch/case.csv"
     "$levels" --csv "$scratch/case.csv" >"$scratch/out" 2>"$scratch/err"; status=$?
     label="${input:0:60}"
@@ -122,23 +124,23 @@ L, R = int(os.environ["L"]), os.environ["R"]
 got = [ast.literal_eval(line) for line in open(sys.argv[1], encoding="latin-1")]
 sys.exit(got != ('"$want_dates"'))' "$scratch/dates" || fail "$label: rows for other dates: $(head -c 200 "$scratch/dates")"
 done <<'CASES'
-'"' * 600000 + R + '\n'|0||['"' * 299999]
-'d' * (2**20 - 40) + R + '\n'|0||['d' * (2**20 - 40)]
-'x' + '"' * (L - len(R) - 1) + R + '\n'|0||['x' + '"' * (L - len(R) - 1)]
-'"' * (L - len(R) + 1) + R + '\n'|1|1: line too long|[]
-'d' * (L - len(R)) + R + '\n'|0||['d' * (L - len(R))]
-'d' * (L - len(R) + 1) + R + '\n'|1|1: line too long|[]
-'d' * (L - len(R) - 1) + R + '\r\n'|0||['d' * (L - len(R) - 1)]
-'d' * (L - len(R)) + R + '\r\n'|1|1: line too long|[]
-'d' * (L - len(R)) + R|0||['d' * (L - len(R))]
-'d' * (L - len(R) + 1) + R|1|1: line too long|[]
-'a' + R + '\n' + 'd' * (L + 1) + R + '\n' + 'b' + R + '\n'|1|2: line too long|['a', 'b']
-'g\r1' + R + '\n'|0||['g\r1']
-'a"b' + R + '\n'|0||['a"b']
-'"a,b"' + R + '\n' + ' "c,d" ' + R + '\n'|0||['a,b', 'c,d']
-'"2024""01"' + R + '\n'|0||['2024"01']
-'"a' + R + '\n' + 'b' + R + '\n'|1|1: a quoted field is not closed|[]
-'"a"b' + R + '\n'|1|1: text after the closing quote of a field|[]
+H + '"' * 600000 + R + '\n'|0||['"' * 299999]
+H + 'd' * (2**20 - 40) + R + '\n'|0||['d' * (2**20 - 40)]
+H + 'x' + '"' * (L - len(R) - 1) + R + '\n'|0||['x' + '"' * (L - len(R) - 1)]
+H + '"' * (L - len(R) + 1) + R + '\n'|1|2: line too long|[]
+H + 'd' * (L - len(R)) + R + '\n'|0||['d' * (L - len(R))]
+H + 'd' * (L - len(R) + 1) + R + '\n'|1|2: line too long|[]
+H + 'd' * (L - len(R) - 1) + R + '\r\n'|0||['d' * (L - len(R) - 1)]
+H + 'd' * (L - len(R)) + R + '\r\n'|1|2: line too long|[]
+H + 'd' * (L - len(R)) + R|0||['d' * (L - len(R))]
+H + 'd' * (L - len(R) + 1) + R|1|2: line too long|[]
+H + 'a' + R + '\n' + 'd' * (L + 1) + R + '\n' + 'b' + R + '\n'|1|3: line too long|['a', 'b']
+H + 'g\r1' + R + '\n'|0||['g\r1']
+H + 'a"b' + R + '\n'|0||['a"b']
+H + '"a,b"' + R + '\n' + ' "c,d" ' + R + '\n'|0||['a,b', 'c,d']
+H + '"2024""01"' + R + '\n'|0||['2024"01']
+H + '"a' + R + '\n' + 'b' + R + '\n'|1|2: a quoted field is not closed|[]
+H + '"a"b' + R + '\n'|1|2: text after the closing quote of a field|[]
 '"date","time","open","high","low","close"\n"d","00:00","1.1","1.2","1.1","1.15"\n'|0||['d']
 'date;time;open;high;low;close\n"1;5";00:00;1.1;1.2;1.1;1.15\n'|0||['1;5']
 'date;time;open;high;low;close\n1,5;00:00;1.1;1.2;1.1;1.15\n'|0||['1,5']
@@ -336,7 +338,7 @@ for args in "--period fortnight --csv $daily" "--period --csv $daily" "--day-sta
     # shellcheck disable=SC2086
     "$levels" $args >/dev/null 2>&1; [ $? -eq 64 ] || fail "usage error expected: $args"
 done
-printf 'time,high,low,close\n00:00,1.2,1.1,1.15\n' | "$levels" --period day --csv >/dev/null 2>"$scratch/err"
+printf 'open,high,low,close\n1.1,1.2,1.1,1.15\n' | "$levels" --period day --csv >/dev/null 2>"$scratch/err"
 [ $? -eq 2 ] && grep -q "'date'" "$scratch/err" || fail "--period without a date column"
 
 if [ "$failures" -eq 0 ]; then echo "kestrune-levels --csv: all checks passed"; fi

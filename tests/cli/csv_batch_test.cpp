@@ -45,7 +45,7 @@ TEST(LevelRows, EveryBarOutputHoldsTheRowOfTheLongestRecord) {
 // a later line, however the rows fall into blocks.
 TEST(CsvBatch, ReportsComeBeforeTheRowsOfLaterLines) {
     const int input = memfd_create("input", 0);
-    std::string bars;
+    std::string bars = "date,time,open,high,low,close,volume\n";
     constexpr int kLines = 3000;
     for (int line = 1; line <= kLines; ++line) {
         const bool bad = line % 7 == 0;
@@ -61,7 +61,7 @@ TEST(CsvBatch, ReportsComeBeforeTheRowsOfLaterLines) {
     for (std::size_t at = text.find('\n') + 1; at < text.size(); at = text.find('\n', at) + 1) {
         const std::string_view line(text.data() + at, text.find('\n', at) - at);
         if (line.front() == 'd') {
-            lastRowLine = std::stoull(std::string(line.substr(1, line.find(',') - 1)));
+            lastRowLine = std::stoull(std::string(line.substr(1, line.find(',') - 1))) + 1;  // below the header
         } else {
             const std::uint64_t reported = std::stoull(std::string(line.substr(0, line.find(':'))));
             EXPECT_LT(lastRowLine, reported) << "the report of line " << reported << " after the row of " << lastRowLine;
@@ -69,7 +69,7 @@ TEST(CsvBatch, ReportsComeBeforeTheRowsOfLaterLines) {
         }
     }
     EXPECT_EQ(reports, kLines / 7);
-    EXPECT_EQ(lastRowLine, static_cast<std::uint64_t>(kLines));
+    EXPECT_EQ(lastRowLine, static_cast<std::uint64_t>(kLines) + 1);
     close(input);
     close(both);
 }

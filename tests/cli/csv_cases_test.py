@@ -88,8 +88,10 @@ RECORDS = [
     ("a header name starting with a digit",
      "date,50-day MA,high,low,close\n2024.01.03,1.1,1.2,1.0,1.15\n", [], 0, ["2024.01.03"], []),
     ("a first line neither header nor row", "symbol,bid,ask\nEURUSD,1.1,1.2\n", [], 2, [],
-     ["kestrune-levels: line 1 is neither a header naming the columns nor a row of "
-      "date,time,open,high,low,close: 'symbol,bid,ask'"]),
+     ["kestrune-levels: line 1 is neither a header naming the columns nor a row of a layout read: "
+      "'symbol,bid,ask' holds 3 fields (text, text, text); without a header a line must be one of "
+      "date,time,open,high,low,close[,volume]; date,time,open,high,low,close,tickvol,vol,spread; "
+      "datetime,open,high,low,close,volume; else give the file a header naming its columns"]),
     ("a semicolon header with commas in a quoted name",
      'date;time;open;high;low;close;"Note, a, b, c, d, e, f"\n' + bar("2024.01.03", d=";")[:-1] + ";x\n",
      [], 0, ["2024.01.03"], []),

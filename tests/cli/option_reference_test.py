@@ -106,6 +106,7 @@ values = {
     "--precision": values_of("--precision", "auto"),
     "--period": values_of("--period", "week"),
     "--chart-sessions": values_of("--chart-sessions", "60"),
+    "--date-order": values_of("--date-order", "DMY"),
 }
 defaults = {"--method": "classic", "--precision": "auto", "--day-start": "00:00", "--chart-sessions": "60",
             "--chart-levels": "main", "--chart-size": "1100x600"}

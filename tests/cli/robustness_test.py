@@ -251,7 +251,7 @@ def rows_are_data(scratch):
     os.mkdir(folder)
     date = "2024.01.02\x1b]0;title\x07\x1b[31m"
     with open(os.path.join(folder, "escapes.csv"), "w") as out:
-        out.write(f"{date},00:00,1.1,1.2,1.0,1.15,5\n2024.01.03,00:00,1.1,x\x1b[2J,1.0,1.15,5\n")
+        out.write(f"date,time,open,high,low,close,volume\n{date},00:00,1.1,1.2,1.0,1.15,5\n2024.01.03,00:00,1.1,x\x1b[2J,1.0,1.15,5\n")
     status, out, err = run(["--csv", "escapes.csv"], folder)
     check(status == 1, f"escape codes in a row: status {status}, expected 1")
     check(out.splitlines()[1].startswith(date.encode() + b",00:00,"), f"escape codes in a row: written as {out!r}")

@@ -15,6 +15,12 @@ TEST(ColumnNames, KnownNamesInAnyCaseAndMarking) {
         {"<VOL>", Column::Other},     {"<SPREAD>", Column::Other},   {"<close", Column::Other},
         {"close>", Column::Other},    {"<>", Column::Other},         {"", Column::Other},
         {"closed", Column::Other},    {"*", Column::Other},
+        // As people write them: blanks, brackets after, a date and its time.
+        {" Close ", Column::Close},   {"Date (UTC)", Column::Date},  {"Time (UTC)", Column::Time},
+        {"close_price", Column::Other}, {"Adj_Close", Column::Other}, {"Adj Close (USD)", Column::Other},
+        {"Gmt time", Column::DateTime}, {"Local time", Column::DateTime}, {"timestamp", Column::DateTime},
+        {"Date/Time", Column::DateTime}, {"DATETIME", Column::DateTime}, {"<DTYYYYMMDD>", Column::Other},
+        {"Open time", Column::DateTime}, {"(UTC)", Column::Other},     {"a very long name indeed close", Column::Other},
     };
     for (const auto& [name, column] : cases) EXPECT_EQ(columnNamed(name), column) << name;
 }

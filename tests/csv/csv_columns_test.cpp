@@ -5,37 +5,72 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "history/bar_dates.h"
+#include "history/date_times.h"
 
 namespace kestrune {
 namespace {
 
-bool isDate(std::string_view text) { return readDate(text).has_value(); }
+bool isDate(std::string_view text) { return isDateInSomeOrder(text); }
+bool isTime(std::string_view text) { return readClockTime(text).has_value(); }
+bool isDateTime(std::string_view text) {
+    return readDateTime(text, DateOrder::DayFirst) || readDateTime(text, DateOrder::MonthFirst);
+}
+constexpr DateTimeKinds kKinds{isDate, isTime, isDateTime};
 
+// A header names a column, a row matches a layout field for field, and
+// anything else is neither: never a layout guessed from part of a line.
 TEST(CsvColumns, FirstRecordIsAHeaderARowOrNeither) {
     using K = FirstRecord::Kind;
     struct Case {
         const char* record;
         K kind;
-        int close;
+        int date, time, close;
     };
     const Case cases[] = {
-        {"date,time,open,high,low,close", K::Header, 5},
-        {"date,time,high,low,close,open,\"x\"y", K::Header, 4},  // a stray quote in another name
-        {"Date,50-day MA,High,Low,Close", K::Header, 4},       // a name starting with a digit
-        {"\"x\"y,close", K::Header, 1},
-        {"2024.01.02,00:00,1.1,1.2,1.0,1.15,10", K::Row, 5},
-        {"x,00:00,1,2", K::Row, 5},                              // a bad row, reported as one
-        {"\"a\"b,00:00,1,1,1,1", K::Row, 5},
-        {"symbol,bid,ask", K::Neither, 5},
-        {"hello", K::Neither, 5},
+        {"date,time,open,high,low,close", K::Header, 0, 1, 5},
+        {"date,time,high,low,close,open,\"x\"y", K::Header, 0, 1, 4},  // a stray quote in another name
+        {"Date,50-day MA,High,Low,Close", K::Header, 0, -1, 4},       // a name starting with a digit
+        {"\"x\"y,close", K::Header, -1, -1, 1},
+        {"time,open,high,low,close", K::Header, 0, -1, 4},  // a time alone holds the date too
+        {"Gmt time,Open,High,Low,Close,Volume", K::Header, 0, -1, 4},
+        {"<DATE>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>", K::Header, 0, 1, 5},
+        {"Date (UTC),Open,High,Low,Close,Adj Close", K::Header, 0, -1, 4},
+        {"Date,Timestamp,Open,High,Low,Close", K::Header, 0, -1, 5},
+        {"2024.01.02,00:00,1.1,1.2,1.0,1.15,10", K::Row, 0, 1, 5},
+        {"2024.01.02,00:00,1.1,1.2,1.0,1.15", K::Row, 0, 1, 5},
+        {"2024.01.02,00:00:00,1.1,1.2,1.0,1.15,10,0,5", K::Row, 0, 1, 5},
+        {"20240102,000000,1.1,1.2,1.0,1.15,10", K::Row, 0, 1, 5},
+        {"20240102 170000,1.1,1.2,1.0,1.15,0", K::Row, 0, -1, 4},
+        {"2024-01-02T17:00:00-05:00,1.1,1.2,1.0,1.15,0", K::Row, 0, -1, 4},
+        {"1704214800,1.1,1.2,1.0,1.15,0", K::Row, 0, -1, 4},
+        {"01/02/2024,00:00,1.1,1.2,1.0,1.15,10", K::Row, 0, 1, 5},
+        // One field off, or a kind amiss: refused, never read shifted.
+        {"20240102 170000,1.1,1.2,1.0,1.15,0,7", K::Neither, 0, 1, 5},
+        {"20240102 170000,1.1,1.2,1.0,1.15", K::Neither, 0, 1, 5},
+        {"2024.01.02,00:00,1.1,1.2,1.0,1.15,10.5", K::Neither, 0, 1, 5},
+        {"2024.01.02,00:00,x,1.2,1.0,1.15,10", K::Neither, 0, 1, 5},
+        {"2024.01.02,00:00,1.1,1.2,1.0,,10", K::Neither, 0, 1, 5},
+        {"x,00:00,1,2", K::Neither, 0, 1, 5},
+        {"\"a\"b,00:00,1,1,1,1", K::Neither, 0, 1, 5},
+        {"EURUSD,2024.01.02,00:00,1.1,1.2,1.0,1.15", K::Neither, 0, 1, 5},
+        {"symbol,bid,ask", K::Neither, 0, 1, 5},
+        {"hello", K::Neither, 0, 1, 5},
     };
     for (const Case& c : cases) {
-        const FirstRecord first = readFirstRecord(c.record, ',', isDate);
+        const FirstRecord first = readFirstRecord(c.record, ',', kKinds);
         EXPECT_EQ(first.kind, c.kind) << c.record;
+        EXPECT_EQ(first.columns.date, c.date) << c.record;
+        EXPECT_EQ(first.columns.time, c.time) << c.record;
         EXPECT_EQ(first.columns.prices[Close], c.close) << c.record;
+        EXPECT_EQ(first.layout != nullptr, c.kind == K::Row) << c.record;
     }
+    const FirstRecord shifted = readFirstRecord("20240102 170000;1.1;1.2;1.0;1.15;0;x", ';', kKinds);
+    const std::vector<FieldKind> held = {FieldKind::DateTime, FieldKind::Price, FieldKind::Price, FieldKind::Price,
+                                         FieldKind::Price,    FieldKind::Whole, FieldKind::Text};
+    EXPECT_EQ(shifted.held, held);
 }
 
 // The fields of a row, as the slots fill them.

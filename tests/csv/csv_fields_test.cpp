@@ -137,15 +137,19 @@ TEST(CsvFields, AShortLineIsFoundWithinWhatWasRead) {
             EXPECT_EQ(got.delimiters, fields_detail::bytePositions(text.substr(0, c.lineEnd - c.cr), ';'));
         }
     }
-    // A quote, a blank, a control character or '!' anywhere in the line.
+    // A quote, a tab, a control character or '!' anywhere in the line; a
+    // space at its ends or next to a delimiter, not inside a field.
     for (const char special : {'"', ' ', '\t', '\x01', '!'}) {
-        for (std::size_t at : {0, 15, 31, 32, 47}) {
+        for (std::size_t at : {0, 15, 19, 21, 31, 32, 47}) {
             std::string text(48, '5');
+            text[20] = ',';
             text[at] = special;
             text += std::string(64, '\n');
             const fields_detail::ShortLine got = fields_detail::findShortLine(text.data(), text.size(), ',');
             EXPECT_EQ(got.lineEnd, 48u);
-            EXPECT_FALSE(got.plain) << static_cast<int>(special) << " at " << at;
+            const bool interiorSpace = special == ' ' && at != 0 && at != 47 && at != 19 && at != 21;
+            EXPECT_EQ(got.plain, interiorSpace) << static_cast<int>(special) << " at " << at;
+            if (got.plain) EXPECT_EQ(got.delimiters, std::uint64_t{1} << 20);
         }
     }
 }

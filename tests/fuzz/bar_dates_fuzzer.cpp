@@ -16,6 +16,7 @@
 #include "calc/plain_decimals.h"
 #include "csv/column_names.h"
 #include "history/bar_dates.h"
+#include "history/date_times.h"
 #include "history/period_grouping.h"
 #include "history/periods.h"
 #include "invariant.h"
@@ -44,6 +45,15 @@ void checkDate(std::string_view text) {
                                     d + "-" + month + "-" + y}) {
         require(readDate(form) == day, "each form reads back to the same day");
     }
+    // Day first where dotted, in the order given where slashed; told by a
+    // number above 12 alone.
+    require(readDate(d + "." + m + "." + y) == day, "dotted dates read back day first");
+    require(readDate(d + "/" + m + "/" + y, DateOrder::DayFirst) == day, "slash dates read back day first");
+    require(readDate(m + "/" + d + "/" + y, DateOrder::MonthFirst) == day, "slash dates read back month first");
+    const std::optional<DateOrder> told = slashDateOrder(d + "/" + m + "/" + y);
+    require(told == (date.day > 12 ? DateOrder::DayFirst : DateOrder::Unknown),
+            "a slash date tells its order by a day above 12 alone");
+    require(readDate(d + "/" + m + "/" + y).has_value() == (date.day > 12), "an unknown order reads only what tells it");
     if (date.year >= 1969 && date.year <= 2068) {
         require(readDate(d + "-" + month + "-" + twoDigits(date.year % 100)) == day, "two-digit years read back");
     }
@@ -52,6 +62,45 @@ void checkDate(std::string_view text) {
         require(step == 0 || step == 1, "period keys step by one");
         std::array<char, kMaxPeriodLabelLength> label{};
         require(writePeriodLabel(period, *day, label.data()) <= label.size(), "labels fit");
+    }
+}
+
+// A clock time: within the day, its zone within 14 hours, the same read
+// with and without its fraction, and as HHMMSS.
+void checkClock(std::string_view text) {
+    const std::optional<ClockTime> clock = readClockTime(text);
+    if (!clock) return;
+    require(clock->seconds >= 0 && clock->seconds < 86400, "a clock time within the day");
+    require(!clock->hasZone || (clock->offsetMinutes >= -14 * 60 - 59 && clock->offsetMinutes <= 14 * 60 + 59),
+            "a zone within 14 hours");
+    require(readTimeOfDay(text) == clock->seconds, "readTimeOfDay reads what readClockTime does");
+    const int h = clock->seconds / 3600, m = clock->seconds / 60 % 60, s = clock->seconds % 60;
+    require(readClockTime(twoDigits(h) + twoDigits(m) + twoDigits(s))->seconds == clock->seconds, "HHMMSS reads back");
+    require(readClockTime(twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + ".000")->seconds == clock->seconds,
+            "fractions are dropped");
+}
+
+// A date with its time in one field: split into parts of the text, each
+// read on its own as the whole is; unix time within the calendar.
+void checkDateTime(std::string_view text) {
+    const DateTimeText parts = splitDateTime(text);
+    require(parts.date.data() == text.data() && parts.date.size() <= text.size(), "the date part starts the text");
+    require(parts.time.empty() || (parts.time.data() > parts.date.data() + parts.date.size() &&
+                                   parts.time.data() + parts.time.size() == text.data() + text.size()),
+            "the time part ends the text, after the date part");
+    for (const DateOrder order : {DateOrder::Unknown, DateOrder::DayFirst, DateOrder::MonthFirst}) {
+        const std::optional<BarDateTime> read = readDateTime(text, order);
+        if (!read) continue;
+        require(read->day >= dayNumberOf({1, 1, 1}) && read->day <= kLastDay, "a date and time within the calendar");
+        require(read->seconds >= 0 && read->seconds < 86400, "a date and time's seconds within the day");
+        if (read->unixTime) {
+            const std::optional<UnixTime> epoch = readUnixTime(text);
+            require(epoch && std::int64_t{read->day} * 86400 + read->seconds == epoch->seconds, "unix time as a date");
+            continue;
+        }
+        require(readDate(parts.date, order) == read->day, "the date part read as the whole reads it");
+        require(parts.time.empty() ? read->seconds == 0 : readTimeOfDay(parts.time) == read->seconds,
+                "the time part read as the whole reads it");
     }
 }
 
@@ -196,6 +245,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkDate(bytes);
     checkTime(bytes);
+    checkClock(bytes);
+    checkDateTime(bytes);
     (void)columnNamed(bytes);
     // Each field of a tab- or comma-separated line on its own, as a row's,
     // and each three in a row as a bar's prices.

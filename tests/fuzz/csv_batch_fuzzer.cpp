@@ -57,6 +57,7 @@
 #include "csv/column_names.h"
 #include "csv/csv_fields.h"
 #include "history/bar_dates.h"
+#include "history/date_times.h"
 #include "history/periods.h"
 #include "history/row_values.h"
 #include "invariant.h"
@@ -195,13 +196,15 @@ std::set<std::uint64_t> reportedLines(std::string_view errors, int status, std::
 
 // Every record of the input, split here one character at a time: a quoted
 // field may hold delimiters and line breaks. Of a record whose quotes are
-// wrong, the fields before.
-std::set<std::vector<std::string>> inputRecords(std::string_view text, char delimiter) {
+// wrong, the fields before. `asWritten`: an unquoted field with the blanks
+// around it, as --every-bar writes it.
+std::set<std::vector<std::string>> inputRecords(std::string_view text, char delimiter, bool asWritten = false) {
     std::set<std::vector<std::string>> records;
     std::vector<std::string> record;
     const auto blank = [delimiter](char c) { return (c == ' ' || c == '\t') && c != delimiter; };
     std::size_t at = 0;
     while (at < text.size()) {
+        const std::size_t fieldStart = at;
         while (at < text.size() && blank(text[at])) ++at;
         std::string field;
         bool bad = false;
@@ -222,9 +225,10 @@ std::set<std::vector<std::string>> inputRecords(std::string_view text, char deli
             if (at < text.size() && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
             bad = at < text.size() && text[at] != delimiter && text[at] != '\n';
         } else {
+            if (asWritten) at = fieldStart;
             while (at < text.size() && text[at] != delimiter && text[at] != '\n') field += text[at++];
             if (!field.empty() && field.back() == '\r' && (at >= text.size() || text[at] == '\n')) field.pop_back();
-            while (!field.empty() && blank(field.back())) field.pop_back();
+            while (!asWritten && !field.empty() && blank(field.back())) field.pop_back();
         }
         if (bad) {
             while (at < text.size() && text[at] != '\n') ++at;
@@ -300,22 +304,48 @@ std::set<std::string> inputFields(std::string_view text, char delimiter) {
     return fields;
 }
 
+// The order of slash dates that the dates written tell, where one does.
+std::optional<DateOrder> toldOrder(const std::vector<std::vector<std::string>>& records, std::size_t dateAt) {
+    bool ambiguous = false;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        if (dateAt >= records[i].size()) continue;
+        const std::optional<DateOrder> told = slashDateOrder(splitDateTime(fields_detail::trimmed(records[i][dateAt])).date);
+        if (told && *told != DateOrder::Unknown) return told;
+        ambiguous = ambiguous || told.has_value();
+    }
+    // Either way: the rows that told the order were not written.
+    if (ambiguous) return std::nullopt;
+    return DateOrder::Unknown;
+}
+
+// A row's date, and its seconds: from a time column's text, or from the
+// date column's where it holds the time too.
+std::optional<std::pair<DayNumber, int>> dayAndSeconds(std::string_view date, const std::string* time,
+                                                       DateOrder order) {
+    if (!time) {
+        const std::optional<BarDateTime> read = readDateTime(date, order);
+        if (!read) return std::nullopt;
+        return std::pair(read->day, read->seconds);
+    }
+    const std::optional<DayNumber> day = readDate(date, order);
+    const std::optional<int> seconds = time->empty() ? std::optional<int>(0) : readTimeOfDay(*time);
+    if (!day || !seconds) return std::nullopt;
+    return std::pair(*day, *seconds);
+}
+
 // Rows of periods: dates and times as a period's first row has them, and
 // the periods one after the other.
 void checkPeriodRows(const std::vector<std::vector<std::string>>& records, const BatchOptions& options) {
     const bool hasTime = records.front().size() > 1 && records.front()[1] == "time";
+    const std::optional<DateOrder> order = toldOrder(records, 0);
+    if (!order) return;
     std::optional<std::int32_t> lastKey;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const std::vector<std::string>& record = records[i];
-        const std::optional<DayNumber> date = readDate(record[0]);
-        require(date.has_value(), "period rows: the date of a row taken");
-        int seconds = 0;
-        if (hasTime && !record[1].empty()) {
-            const std::optional<int> time = readTimeOfDay(record[1]);
-            require(time.has_value(), "period rows: the time of a row taken");
-            seconds = *time;
-        }
-        const DayNumber session = *date + (options.dayStartSeconds > 0 && seconds >= options.dayStartSeconds);
+        const auto read = dayAndSeconds(record[0], hasTime ? &record[1] : nullptr, *order);
+        require(read.has_value(), "period rows: the date and time of a row taken");
+        const auto [date, seconds] = *read;
+        const DayNumber session = date + (options.dayStartSeconds > 0 && seconds >= options.dayStartSeconds);
         const std::int32_t key = periodKey(options.period, session);
         require(!lastKey || key > *lastKey, "period rows: oldest first, each period once");
         lastKey = key;
@@ -378,7 +408,9 @@ void checkEveryBar(std::string_view input, BatchOptions options, std::size_t max
             }
         }
         std::set<std::vector<std::string>> inputs;
-        for (const auto& record : inputRecords(input, guessDelimiter(firstLine))) inputs.insert(withoutTrailingEmpties(record));
+        for (const auto& record : inputRecords(input, guessDelimiter(firstLine), true)) {
+            inputs.insert(withoutTrailingEmpties(record));
+        }
         for (std::size_t i = 1; i < records.size(); ++i) {
             std::vector<std::string> leading(records[i].begin(), records[i].end() - static_cast<std::ptrdiff_t>(levels));
             require(inputs.contains(withoutTrailingEmpties(std::move(leading))), "every bar: a row's fields are a record's");
@@ -394,19 +426,29 @@ void checkEveryBar(std::string_view input, BatchOptions options, std::size_t max
     // The period of each bar, by the header's date and time columns (the
     // last of each name, as the header is read), and --period's levels by
     // period.
-    int dateAt = -1, timeAt = -1;
+    // (A date and time in one column stand for both where no date is
+    // named, and so does a time named alone.)
+    int dateAt = -1, timeAt = -1, dateTimeAt = -1;
     for (std::size_t i = 0; i + levels < records.front().size(); ++i) {
         const Column column = columnNamed(records.front()[i]);
         if (column == Column::Date) dateAt = static_cast<int>(i);
         if (column == Column::Time) timeAt = static_cast<int>(i);
+        if (column == Column::DateTime) dateTimeAt = static_cast<int>(i);
+    }
+    if (dateAt < 0) {
+        dateAt = dateTimeAt >= 0 ? dateTimeAt : timeAt;
+        timeAt = -1;
     }
     require(dateAt >= 0, "every bar: a date column");
+    const std::optional<DateOrder> order = toldOrder(records, static_cast<std::size_t>(dateAt));
+    if (!order) return;
+    // (A field as written keeps its blanks; its value is read without.)
     const auto keyOf = [&](const std::string& dateText, const std::string* timeText) {
-        const std::optional<DayNumber> day = readDate(dateText);
-        require(day.has_value(), "every bar: the date of a row taken");
-        const std::optional<int> seconds = timeText ? readTimeOfDay(*timeText) : std::optional<int>(0);
-        require(seconds.has_value(), "every bar: the time of a row taken");
-        return periodKey(options.period, *day + (options.dayStartSeconds > 0 && *seconds >= options.dayStartSeconds));
+        const std::string time = timeText ? std::string(fields_detail::trimmed(*timeText)) : std::string();
+        const auto read = dayAndSeconds(fields_detail::trimmed(dateText), timeText ? &time : nullptr, *order);
+        require(read.has_value(), "every bar: the date and time of a row taken");
+        const auto [day, seconds] = *read;
+        return periodKey(options.period, day + (options.dayStartSeconds > 0 && seconds >= options.dayStartSeconds));
     };
     std::map<std::int32_t, std::vector<std::string>> periodLevels;
     if (!periodRecords.empty()) {

@@ -96,13 +96,30 @@ void checkShortLine(std::string_view text, char delimiter) {
     require(found.lineEnd == lineEnd, "the first line end found");
     std::string_view line = text.substr(0, lineEnd);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const bool plain = line.size() >= 16 && std::all_of(line.begin(), line.end(), [](char c) {
-                           return static_cast<unsigned char>(c) > '"';
-                       });
-    require(found.plain == plain, "a line told plain exactly when it holds no byte at or below the quote");
+    // Plain: no byte at or below the quote but spaces inside fields, none
+    // at the line's ends or next to a delimiter.
+    bool plain = line.size() >= 16;
+    for (std::size_t i = 0; plain && i < line.size(); ++i) {
+        const char c = line[i];
+        const bool edge = i == 0 || i + 1 == line.size() || line[i - 1] == delimiter || line[i + 1] == delimiter;
+        plain = static_cast<unsigned char>(c) > '"' || (c == ' ' && !edge);
+    }
+    require(found.plain == plain, "a line told plain exactly when no field of it needs trimming or unquoting");
     if (plain) {
         const fields_detail::LineBytes bytes = fields_detail::lineBytes(line, delimiter);
-        require(bytes.blankFree && found.delimiters == bytes.delimiters, "a plain line told as lineBytes tells it");
+        require(found.delimiters == bytes.delimiters, "a plain line's delimiters as lineBytes finds them");
+        require(bytes.blankFree == (line.find(' ') == std::string_view::npos), "lineBytes tells blank free lines");
+        std::vector<std::string> split, read;
+        forEachPlainField(line, found.delimiters, [&](int, std::string_view field) {
+            split.emplace_back(field);
+            return true;
+        });
+        std::string unquoted;
+        forEachField(line, delimiter, unquoted, [&](int, std::string_view field) {
+            read.emplace_back(field);
+            return true;
+        });
+        require(split == read, "a plain line's fields those the reader gives");
     }
 }
 

@@ -50,7 +50,19 @@ TEST(BarDates, ReadsEachDateFormAndRefusesOthers) {
         {"2024.001.002", std::nullopt},
         {"02 Jan 2024", std::nullopt},
         {"32-Jan-2024", std::nullopt},
-        {"02.01.2024", std::nullopt},
+        {"02.01.2024", CivilDate{2024, 1, 2}},  // dotted with the year last: day first
+        {"2.1.2024", CivilDate{2024, 1, 2}},
+        {"31.12.2024", CivilDate{2024, 12, 31}},
+        {"13.13.2024", std::nullopt},
+        {"02.01.24", std::nullopt},
+        {"02.01/2024", std::nullopt},
+        {"13/01/2024", CivilDate{2024, 1, 13}},  // slash dates: a number above 12 tells
+        {"01/13/2024", CivilDate{2024, 1, 13}},
+        {"1/13/24", CivilDate{2024, 1, 13}},
+        {"01/02/2024", std::nullopt},  // either way: told by the file or the user
+        {"13/13/2024", std::nullopt},
+        {"31/02/2024", std::nullopt},
+        {"01/02/024", std::nullopt},
         {"", std::nullopt},
         {"date", std::nullopt},
     };
@@ -70,7 +82,7 @@ TEST(BarDates, ReadsTimesOfDay) {
         {"00:00", 0},        {"9:30", 9 * 3600 + 30 * 60},    {"17:00", 17 * 3600},
         {"23:59:59", 86399}, {"00:00:01", 1},                  {"24:00", std::nullopt},
         {"12:60", std::nullopt}, {"12:5", std::nullopt},       {"12:00:", std::nullopt},
-        {"12:00:60", std::nullopt}, {"12:00:00.000", std::nullopt}, {"123:00", std::nullopt},
+        {"12:00:60", std::nullopt}, {"12:00:00.000", 43200}, {"123:00", std::nullopt},
         {"", std::nullopt},  {":30", std::nullopt},            {"12-30", std::nullopt},
         // HH:MM, read at once: each byte at its bound and one past.
         {"23:59", 86340},    {"09:05", 9 * 3600 + 5 * 60},     {"1a:00", std::nullopt},
@@ -78,6 +90,83 @@ TEST(BarDates, ReadsTimesOfDay) {
         {"12:0:", std::nullopt}, {"12;00", std::nullopt},      {"12:\xB0" "0", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(readTimeOfDay(text), expected) << text;
+}
+
+TEST(BarDates, SlashDatesInTheOrderGiven) {
+    struct Case {
+        std::string_view text;
+        DateOrder order;
+        std::optional<CivilDate> expected;
+    };
+    const Case cases[] = {
+        {"01/02/2024", DateOrder::DayFirst, CivilDate{2024, 2, 1}},
+        {"01/02/2024", DateOrder::MonthFirst, CivilDate{2024, 1, 2}},
+        {"13/02/2024", DateOrder::MonthFirst, std::nullopt},
+        {"02/13/2024", DateOrder::DayFirst, std::nullopt},
+        {"02.01.2024", DateOrder::MonthFirst, CivilDate{2024, 1, 2}},  // dots stay day first
+        {"2024/01/02", DateOrder::DayFirst, CivilDate{2024, 1, 2}},  // the year first: as written
+    };
+    for (const Case& c : cases) {
+        const std::optional<DayNumber> day = readDate(c.text, c.order);
+        ASSERT_EQ(day.has_value(), c.expected.has_value()) << c.text;
+        if (!day) continue;
+        const CivilDate date = civilDateOf(*day);
+        EXPECT_TRUE(date.year == c.expected->year && date.month == c.expected->month && date.day == c.expected->day)
+            << c.text;
+    }
+    EXPECT_EQ(slashDateOrder("13/02/2024"), DateOrder::DayFirst);
+    EXPECT_EQ(slashDateOrder("02/13/2024"), DateOrder::MonthFirst);
+    EXPECT_EQ(slashDateOrder("02/01/2024"), DateOrder::Unknown);
+    EXPECT_EQ(slashDateOrder("02.01.2024"), std::nullopt);
+    EXPECT_EQ(slashDateOrder("2024/01/02"), std::nullopt);
+}
+
+// Clock times with seconds written without colons, fractions and zones.
+TEST(BarDates, ReadsClockTimesAsExportsWriteThem) {
+    struct Case {
+        std::string_view text;
+        std::optional<int> seconds;
+        bool hasZone = false;
+        int offset = 0;
+    };
+    const Case cases[] = {
+        {"1700", 17 * 3600},
+        {"000000", 0},
+        {"235959", 86399},
+        {"240000", std::nullopt},
+        {"2360", std::nullopt},
+        {"17000", std::nullopt},
+        {"1700000", std::nullopt},
+        {"17:00:00.123", 17 * 3600},
+        {"17:00:00,5", 17 * 3600},
+        {"170000.123456789", 17 * 3600},
+        {"17:00:00.1234567890", std::nullopt},
+        {"17:00:00.", std::nullopt},
+        {"17:00.5", std::nullopt},
+        {"17:00:00Z", 17 * 3600, true, 0},
+        {"17:00:00-05:00", 17 * 3600, true, -300},
+        {"17:00+0530", 17 * 3600, true, 330},
+        {"17:00:00.000+01", 17 * 3600, true, 60},
+        {"17:00:00+15:00", std::nullopt},
+        {"17:00:00+05:60", std::nullopt},
+        {"17:00:00+5", std::nullopt},
+        {"17:00:00 Z", std::nullopt},
+        {"00:00:00.000 GMT+0200", 0, true, 120},
+        {"00:00 UTC", 0, true, 0},
+        {"00:00 GMT-05:00", 0, true, -300},
+        {"00:00 EST", std::nullopt},
+        {"00:00 ", std::nullopt},
+        {"17:0000", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ClockTime> clock = readClockTime(c.text);
+        ASSERT_EQ(clock.has_value(), c.seconds.has_value()) << c.text;
+        EXPECT_EQ(readTimeOfDay(c.text), c.seconds) << c.text;
+        if (!clock) continue;
+        EXPECT_EQ(clock->seconds, *c.seconds) << c.text;
+        EXPECT_EQ(clock->hasZone, c.hasZone) << c.text;
+        EXPECT_EQ(clock->offsetMinutes, c.offset) << c.text;
+    }
 }
 
 TEST(BarDates, DayNumbersCountEveryCalendarDayOnce) {

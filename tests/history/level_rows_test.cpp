@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ struct Recorded {
     std::optional<Direction> refused;
     std::vector<std::string> notes;  // the kind, the label, and for a weekend session its bars
     std::vector<std::string> zones;  // of the bad rows, where one is named
+    std::optional<Refusal::Kind> historyRefused;
 };
 
 class RecordingSink final : public RowSink {
@@ -47,6 +49,7 @@ public:
     }
     void noRow(std::uint64_t line, NoRow why) override { got.noRows.emplace_back(line, why); }
     void everyBarRefused(Direction days, Direction) override { got.refused = days; }
+    void historyRefused(const Refusal& why) override { got.historyRefused = why.kind; }
     void lastPeriodIncomplete(std::string_view) override {}
     void periodNote(const PeriodNote& note) override {
         const bool weekend = note.kind == PeriodNote::Kind::WeekendSession;
@@ -224,6 +227,126 @@ TEST(LevelRows, FirstPeriodsAndWeekendSessionsAreNoted) {
     rows.erase(rows.begin() + 4, rows.begin() + 8);  // the Friday's last four
     rows.erase(rows.begin() + 5, rows.begin() + 9);  // the Monday's first four
     EXPECT_TRUE(levelRows(days, rows).notes.empty());
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Rows given as values, the way a history held in columns hands them on:
+// a session's rows at once where they may be, else one by one.
+struct ValueRun {
+    std::vector<std::string> rows;  // period label and level texts, then the first bar's line
+    std::vector<std::pair<std::uint64_t, Problem>> bad;
+};
+
+class ValueSink final : public RowSink {
+public:
+    ValueRun got;
+    bool levelRow(const LevelRow& row) override {
+        got.rows.push_back(std::string(row.periodLabel) + "," + std::string(row.levelTexts) + "," +
+                           std::to_string(row.firstLine));
+        return true;
+    }
+    bool barRow(const BarRow&) override { return true; }
+    void badRow(const BadRow& row) override { got.bad.emplace_back(row.line, row.problem); }
+    void noRow(std::uint64_t, NoRow) override {}
+    void everyBarRefused(Direction, Direction) override {}
+    void historyRefused(const Refusal&) override {}
+    void lastPeriodIncomplete(std::string_view) override {}
+    void periodNote(const PeriodNote&) override {}
+};
+
+// 45 days of bars every 20 minutes, from 2024-01-01, prices of 5
+// decimals; some rows go back in time within their day.
+struct Columns {
+    std::vector<std::vector<std::string>> texts;  // date, time, open, high, low, close
+    std::vector<std::int64_t> seconds;
+    std::vector<double> open, high, low, close;
+};
+
+Columns columnsOfBars() {
+    Columns columns;
+    double price = 1.1;
+    for (int i = 0; i < 45 * 72; ++i) {
+        std::int64_t moment = 19723 * 86400 + std::int64_t{i} * 1200;
+        if (i % 997 == 500) moment -= 3600;  // back in time
+        const int day = static_cast<int>(moment / 86400), secondOfDay = static_cast<int>(moment % 86400);
+        const CivilDate date = civilDateOf(day);
+        price += (i * 7919 % 13 - 6) * 0.00003;
+        const double open = price, high = price + (i % 5) * 0.00011, low = price - (i % 3) * 0.00013;
+        std::array<char, 64> text;
+        std::vector<std::string> row;
+        std::snprintf(text.data(), text.size(), "%04d.%02d.%02d", date.year, date.month, date.day);
+        row.emplace_back(text.data());
+        std::snprintf(text.data(), text.size(), "%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60);
+        row.emplace_back(text.data());
+        for (const double value : {open, high, low, price}) {
+            std::snprintf(text.data(), text.size(), "%.5f", value);
+            row.emplace_back(text.data());
+        }
+        columns.texts.push_back(row);
+        columns.seconds.push_back(moment);
+        // The values the texts read as.
+        columns.open.push_back(std::stod(row[2]));
+        columns.high.push_back(std::stod(row[3]));
+        columns.low.push_back(std::stod(row[4]));
+        columns.close.push_back(std::stod(row[5]));
+    }
+    return columns;
+}
+
+ValueRun byValues(const HistoryOptions& options, const Columns& columns) {
+    ValueSink sink;
+    LevelRows levels(options, true, true, sink);
+    const ValueColumns values{.size = columns.seconds.size(),
+                              .moments = columns.seconds.data(),
+                              .unitsPerDay = 86400,
+                              .prices = {columns.open.data(), columns.high.data(), columns.low.data(),
+                                         columns.close.data()},
+                              .firstLine = 1};
+    for (std::size_t i = 0; i < values.size; ++i) {
+        i = levels.valueRowsInSession(values, i);
+        if (i == values.size) break;
+        const std::int64_t moment = columns.seconds[i];
+        const Bar bar{.open = columns.open[i], .high = columns.high[i], .low = columns.low[i], .close = columns.close[i]};
+        levels.valueRow(static_cast<DayNumber>(moment / 86400), static_cast<int>(moment % 86400), moment, bar, i + 1);
+    }
+    levels.finish();
+    return sink.got;
+}
+
+ValueRun byTexts(const HistoryOptions& options, const Columns& columns) {
+    ValueSink sink;
+    LevelRows levels(options, true, true, sink);
+    std::uint64_t line = 0;
+    for (const auto& row : columns.texts) levels.row({row[0], row[1], {row[2], row[3], row[4], row[5]}}, ++line);
+    levels.finish();
+    return sink.got;
+}
+
+// The same rows, as values or as texts, give the same rows of levels and
+// the same bad rows: past the rows held while the order is judged, where
+// a session's rows are taken at once, too.
+TEST(LevelRows, ValuesGiveWhatTextsGive) {
+    const Columns columns = columnsOfBars();
+    for (const Method method : {Method::Classic, Method::Woodie, Method::DeMark}) {
+        for (const int dayStart : {0, 17 * 3600}) {
+            const HistoryOptions options{.method = method,
+                                         .precision = Precision::Auto,
+                                         .period = Period::Day,
+                                         .dayStartSeconds = dayStart,
+                                         .everyBar = false,
+                                         .candles = false};
+            const ValueRun texts = byTexts(options, columns), values = byValues(options, columns);
+            EXPECT_GT(texts.rows.size(), 40u);
+            EXPECT_EQ(values.rows, texts.rows) << methodName(method) << " " << dayStart;
+            EXPECT_EQ(values.bad, texts.bad) << methodName(method) << " " << dayStart;
+            EXPECT_FALSE(texts.bad.empty());
+        }
+    }
 }
 
 }  // namespace

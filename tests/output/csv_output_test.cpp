@@ -64,7 +64,8 @@ TEST(CsvOutput, DayRowsNameTheirTradingDate) {
                                    .levelTexts = "1.0923,1.0959,1.0884,Close > Pivot Point",
                                    .candle = candle,
                                    .openText = std::nullopt,
-                                   .lineNumber = 2}),
+                                   .lineNumber = 2,
+                                   .firstLine = 2}),
                   CsvOutput::Row::Written);
         ASSERT_TRUE(out.flush());
     }

@@ -52,7 +52,9 @@ version=$(dpkg-parsechangelog -l "$sources/debian/changelog" -S Version)
 architecture=$(dpkg --print-architecture)
 debian_package="$work/kestrune_${version}_$architecture.deb"
 debug_package="$work/kestrune-dbgsym_${version}_$architecture.deb"
-[ -f "$debian_package" ] && [ -f "$debug_package" ] || { echo "dpkg-buildpackage made: $(ls "$work")"; exit 1; }
+python_package="$work/python3-kestrune_${version}_$architecture.deb"
+[ -f "$debian_package" ] && [ -f "$debug_package" ] && [ -f "$python_package" ] ||
+    { echo "dpkg-buildpackage made: $(ls "$work")"; exit 1; }
 
 # The same sources built again elsewhere, with the same SOURCE_DATE_EPOCH
 # (CPack's defaults to the release day, dpkg-buildpackage's is the
@@ -88,6 +90,24 @@ for program in kestrune kestrune-levels; do
     dpkg-deb -c "$debug_package" | grep "usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$" >/dev/null ||
         fail "kestrune-dbgsym has no debug symbols for $program (build id '$build_id')"
 done
+
+# The Python module, unpacked, imports with Debian's own python3 and
+# reckons as the program does; its package depends on what it imports.
+python_root="$work/python-root"
+dpkg -x "$python_package" "$python_root"
+python_levels=$(cd "$work" && PYTHONPATH="$python_root/usr/lib/python3/dist-packages" PYTHONNOUSERSITE=1 /usr/bin/python3 -c '
+import kestrune, pandas as pd
+bars = pd.DataFrame({"high": [1.2345, 1.3], "low": [1.2, 1.2], "close": [1.2172, 1.25]},
+                    index=pd.to_datetime(["2024-01-08", "2024-01-09"]))
+print(kestrune.__file__.startswith("'"$python_root"'/"), kestrune.levels(1.2345, 1.2, 1.2172).texts["S3"],
+      kestrune.pivots(bars, texts=True)["P"].iloc[0])' 2>&1)
+check_equal "installed Python module" "$python_levels" "True 1.1655 1.2172"
+python_depends=$(dpkg-deb -f "$python_package" Depends)
+for needed in python3-numpy python3-pandas 'python3 (' libc6 libstdc++6; do
+    [[ "$python_depends" == *"$needed"* ]] || fail "python3-kestrune's Depends lacks $needed: $python_depends"
+done
+dpkg-deb -c "$python_package" | grep -q "usr/lib/python3/dist-packages/kestrune/__init__.pyi$" ||
+    fail "python3-kestrune has no type stub"
 
 # lintian, pedantic, on the CPack package, the Debian build's packages and
 # the source package: nothing at all, except info and pedantic tags overridden

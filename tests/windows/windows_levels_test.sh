@@ -107,6 +107,15 @@ same "--every-bar" /dev/null --csv "$fixtures/hourly.csv" --period day --day-sta
 expect_status "--every-bar" 0
 same "--every-bar, newest first" /dev/null --csv newest_first.csv --period month --every-bar
 expect_status "--every-bar, newest first" 2
+# Each layout read, a line that matches none, slash dates either way.
+for layout in "$fixtures"/../layouts/*.csv; do
+    same "layout $(basename "$layout")" /dev/null --csv "$layout" --period day --method cpr
+done
+same "slash dates, month first" /dev/null --csv "$fixtures/../layouts/slash_either_way.csv" --period day --date-order MDY
+expect_status "slash dates, month first" 0
+printf '20240102 170000;1.1;1.2;1.0;1.15;0;0\r\n' >shifted.csv
+same "a line of no layout" /dev/null --csv shifted.csv
+expect_status "a line of no layout" 2
 
 # A header, CR LF line ends and a UTF-8 byte-order mark.
 {
