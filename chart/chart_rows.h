@@ -38,6 +38,7 @@ public:
     void everyBarRefused(Direction, Direction) override {}
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
+    void periodNote(const PeriodNote&) override {}
 
     // The newest sessions + 1 rows, oldest first. Rows without a period
     // come in the input's order, which may be newest first: when the first

@@ -63,6 +63,7 @@ public:
     void everyBarRefused(Direction days, Direction withinDays) override { first_.everyBarRefused(days, withinDays); }
     void historyRefused(const Refusal& why) override { first_.historyRefused(why); }
     void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
+    void periodNote(const PeriodNote& note) override { first_.periodNote(note); }
 
 private:
     RowSink& first_;
@@ -151,6 +152,8 @@ bool Batch::start(std::string_view record) {
                                  .precision = options_.precision,
                                  .period = options_.period,
                                  .dayStartSeconds = options_.dayStartSeconds,
+                                 .writtenIn = options_.writtenIn,
+                                 .sessionsIn = options_.sessionsIn,
                                  .everyBar = options_.everyBar,
                                  .candles = options_.alsoTo != nullptr,
                                  .dateOrder = options_.dateOrder},

@@ -3,6 +3,8 @@
 // driver, from the input's records to the exit status.
 #pragma once
 
+#include "zones/zone.h"
+
 #include <cstddef>
 #include <string>
 
@@ -22,6 +24,9 @@ struct BatchOptions {
     // With a period: rows from this time of day on (seconds since
     // midnight) count toward the next day; 0 keeps calendar days.
     int dayStartSeconds = 0;
+    // With a period: the clocks the history is written in and its sessions
+    // are reckoned in (HistoryOptions).
+    std::optional<Zone> writtenIn, sessionsIn;
     // Told of every row written too (the chart's rows); none when null.
     RowSink* alsoTo = nullptr;
     // False: the rows are made, and watched, but the CSV goes nowhere.

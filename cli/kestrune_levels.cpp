@@ -68,6 +68,12 @@ constexpr std::string_view kUsage =
     "                     levels it gives for the next.\n"
     "  --day-start HH:MM  with --period: rows from this time of day on count\n"
     "                     toward the next day (default 00:00).\n"
+    "  --tz ZONE          with --period: the clock the dates and times are\n"
+    "                     written in: UTC, a name such as America/New_York, an\n"
+    "                     offset such as +02:00 or -0500, or a POSIX TZ rule.\n"
+    "  --session-tz ZONE  with --tz: the clock the sessions are reckoned in\n"
+    "                     (--day-start, each session's date, the weeks, months,\n"
+    "                     quarters and years); by default that of --tz.\n"
     "  --date-order DMY|MDY\n"
     "                     with --csv: slash dates with the year last (01/02/2024)\n"
     "                     are day first (DMY) or month first (MDY); by default a\n"
@@ -134,6 +140,7 @@ struct Options {
     std::optional<std::string> csvPath;
     std::optional<Period> period;
     std::optional<int> dayStartSeconds;
+    std::optional<Zone> writtenIn, sessionsIn;
     std::optional<DateOrder> dateOrder;
     std::optional<std::string> chartPath;
     std::optional<std::size_t> chartSessions;
@@ -260,6 +267,16 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
             options.dateOrder = hasValue ? dateOrderFromName(argv[i + 1]) : std::nullopt;
             if (!options.dateOrder) return usageError("--date-order takes DMY or MDY");
             ++i;
+        } else if (arg == "--tz" || arg == "--session-tz") {
+            if (!hasValue) {
+                return usageError(std::string(arg) +
+                                  " takes a time zone: UTC, a name such as America/New_York, an offset such as"
+                                  " +02:00, or a POSIX TZ rule");
+            }
+            const ZoneLookup found = Zone::find(argv[i + 1]);
+            if (!found.zone) return usageError(zoneProblemWords(arg, argv[i + 1], found.problem));
+            (arg == "--tz" ? options.writtenIn : options.sessionsIn) = found.zone;
+            ++i;
         } else if (arg == "--every-bar") {
             options.everyBar = true;
         } else if (arg == "--chart") {
@@ -304,6 +321,10 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
 
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
+    if (options.writtenIn && !options.period) return usageError("--tz needs --period");
+    if (options.sessionsIn && !options.writtenIn) {
+        return usageError("--session-tz needs --tz: the clock the history's dates and times are written in");
+    }
     if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
     if (options.chartLevels && !options.chartPath) return usageError("--chart-levels needs --chart");
     if (options.chartSize && !options.chartPath) return usageError("--chart-size needs --chart");
@@ -326,6 +347,8 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
                                  .path = *options.csvPath,
                                  .period = options.period.value_or(Period::Bar),
                                  .dayStartSeconds = options.dayStartSeconds.value_or(0),
+                                 .writtenIn = options.writtenIn,
+                                 .sessionsIn = options.sessionsIn,
                                  .everyBar = options.everyBar,
                                  .dateOrder = options.dateOrder.value_or(DateOrder::Unknown)};
         if (!options.chartPath) return runCsvBatch(batch);

@@ -66,6 +66,10 @@ LevelRows::LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, 
       writer_(options.method, options.precision, sink),
       dateOrder_(options.dateOrder) {
     judged_ = !ordered_;
+    if (periods_ && options.writtenIn) {
+        const Zone sessionsIn = options.sessionsIn.value_or(*options.writtenIn);
+        clocks_.emplace(Clocks{*options.writtenIn, sessionsIn, ClockToClock(*options.writtenIn, sessionsIn)});
+    }
     if (options.method == Method::Woodie && !periods_) woodie_.emplace(writer_);
 }
 
@@ -270,7 +274,8 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
 
 [[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
     const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
-    return {.day = day, .session = day + countsTowardNext, .moment = day * kSecondsPerDay + seconds};
+    const std::int64_t moment = day * kSecondsPerDay + seconds;
+    return {.day = day, .session = day + countsTowardNext, .moment = moment, .written = moment};
 }
 
 // The day a row counts toward: its date, or the next day from the day's
@@ -319,6 +324,7 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
         seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
     }
     time = rowTime(day, seconds);
+    if (clocks_ && !placeOnClocks(time, fields, lineNumber)) return false;
     if (time.session > kLastDay) {
         badTime(fields.date, timeText, lineNumber);
         return false;
@@ -448,6 +454,60 @@ void LevelRows::badTime(std::string_view date, std::string_view timeText, std::u
     bad(lineNumber);
 }
 
+// The moment of a row's time on the history's clock, and its session on
+// the sessions' clock. False, reported, for a time those clocks skip, or
+// (once the order is judged) show twice with the rows before not telling
+// which. Until then such a row counts at its first pass: judge() places
+// every held row again, in the order judged.
+[[gnu::always_inline]] inline bool LevelRows::placeOnClocks(RowTime& time, const RowFields& fields,
+                                                            std::uint64_t lineNumber) {
+    time.written = time.moment;
+    std::int64_t utc = 0, sessionClock = 0;
+    const Placement::Kind kind = clocks_->toSessions.place(time.written, utc, sessionClock);
+    if (kind == Placement::Kind::Placed) [[likely]] {
+        setSession(time, utc, sessionClock);
+        return true;
+    }
+    return placeOnClocksOther(kind, time, fields, lineNumber);
+}
+
+bool LevelRows::placeOnClocksOther(Placement::Kind kind, RowTime& time, const RowFields& fields,
+                                   std::uint64_t lineNumber) {
+    if (kind == Placement::Kind::Skipped || judged_) {
+        badClockTime(kind == Placement::Kind::Skipped ? Problem::SkippedTime : Problem::RepeatedTime, fields.date,
+                     fields.time, lineNumber);
+        return false;
+    }
+    const std::int64_t utc = clocks_->writtenIn.placeOf(time.written).earlier;
+    setSession(time, utc, clocks_->sessionsIn.localOf(utc));
+    return true;
+}
+
+void LevelRows::badClockTime(Problem problem, std::string_view date, std::string_view timeText,
+                             std::uint64_t lineNumber) {
+    BadRow& why = writer_.why();
+    why.problem = problem;
+    why.text = date;
+    why.time = timeText;
+    why.zone = clocks_->writtenIn.name();
+    bad(lineNumber);
+}
+
+// The held rows placed again on the history's clock, in the order judged.
+void LevelRows::placeHeldRows(std::vector<TimedRow>& held) {
+    clocks_->toSessions.restart(withinDays_ == Direction::NewestFirst ? RowOrder::NewestFirst : RowOrder::OldestFirst);
+    for (TimedRow& row : held) {
+        if (row.gap) continue;
+        std::int64_t utc = 0, sessionClock = 0;
+        if (clocks_->toSessions.place(row.when.written, utc, sessionClock) == Placement::Kind::Placed) {
+            setSession(row.when, utc, sessionClock);
+        } else {
+            badClockTime(Problem::RepeatedTime, row.date.view(), row.time.view(), row.lineNumber);
+            row.gap = true;
+        }
+    }
+}
+
 void LevelRows::holdGap(std::uint64_t lineNumber) {
     TimedRow row;
     row.lineNumber = lineNumber;
@@ -511,6 +571,7 @@ void LevelRows::judge() {
     }
     std::vector<TimedRow> held;
     held.swap(held_);
+    if (clocks_) placeHeldRows(held);
     std::string heldFields;
     heldFields.swap(heldFields_);
     for (const TimedRow& row : held) {

@@ -33,6 +33,7 @@
 #include "history/row_fields.h"
 #include "history/row_sink.h"
 #include "history/woodie_bars.h"
+#include "zones/zone_clock.h"
 
 namespace kestrune {
 
@@ -99,7 +100,8 @@ private:
     struct RowTime {
         DayNumber day = 0;  // its date
         DayNumber session = 0;  // the day it counts toward
-        std::int64_t moment = 0;  // seconds since 1970-01-01 00:00
+        std::int64_t moment = 0;  // seconds since 1970-01-01 00:00 (with clocks given, UTC)
+        std::int64_t written = 0;  // with clocks given: the same on the history's own clock
     };
 
     // A row whose date and time were read, kept while the order is judged.
@@ -119,6 +121,18 @@ private:
     void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
+    void badTime(const RowFields& fields, std::uint64_t lineNumber);
+    bool placeOnClocks(RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
+    bool placeOnClocksOther(Placement::Kind kind, RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
+    void setSession(RowTime& time, std::int64_t utc, std::int64_t sessionClock) const {
+        time.moment = utc;
+        // As on the history's own clock: from the day's start on, the next day.
+        const std::int64_t sinceStart = sessionClock - options_.dayStartSeconds;
+        const std::int64_t day = sinceStart / 86400 - (sinceStart % 86400 < 0 ? 1 : 0);
+        time.session = static_cast<DayNumber>(day + (options_.dayStartSeconds > 0 ? 1 : 0));
+    }
+    void badClockTime(Problem problem, std::string_view date, std::string_view timeText, std::uint64_t lineNumber);
+    void placeHeldRows(std::vector<TimedRow>& held);
     bool readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day);
     void keepHead(std::string_view field, std::string_view date, std::string_view time);
     bool sameHead(std::string_view field) const;
@@ -174,6 +188,13 @@ private:
     std::string heldFields_;
     bool refused_ = false;
 
+    // With clocks given: the history's times to UTC and to the sessions'
+    // clock, row after row (in the order judged; until then, oldest first).
+    struct Clocks {
+        Zone writtenIn, sessionsIn;
+        ClockToClock toSessions;
+    };
+    std::optional<Clocks> clocks_;
     // Slash dates with the year last: the order given or learned; while it
     // is not known, ambiguous ones are read day first and held.
     DateOrder dateOrder_;

@@ -3,7 +3,9 @@
 // the end a note when the history stops inside its last period.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "history/level_writer.h"
 #include "history/period_grouping.h"
@@ -17,17 +19,35 @@ public:
     PeriodRows(const PeriodRows&) = delete;
     PeriodRows& operator=(const PeriodRows&) = delete;
 
-    void add(const DatedRow& row) { grouping_.add(row); }
+    void add(const DatedRow& row) {
+        if (period_ == Period::Day) countSession(row.session);
+        grouping_.add(row);
+    }
     void finish();
 
 private:
     void write(const PeriodBar& period, std::optional<double> nextOpen);
+    void countSession(DayNumber session) {
+        if (!sessions_.empty() && sessions_.back().day == session) {
+            ++sessions_.back().bars;
+        } else {
+            sessions_.push_back({session, 1});
+        }
+    }
+    void noteWeekendSessions();
 
     const Period period_;
     LevelWriter& writer_;
     PeriodGrouping grouping_;
     std::optional<PeriodBar> last_;
     bool lastWritten_ = false;
+    bool anyWritten_ = false;
+    // With days: each session's bars, in the history's order.
+    struct SessionBars {
+        DayNumber day;
+        std::uint64_t bars;
+    };
+    std::vector<SessionBars> sessions_;
 };
 
 }  // namespace kestrune

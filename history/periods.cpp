@@ -101,4 +101,16 @@ bool endsInsidePeriod(Period period, DayNumber day) {
     return day < lastWeekday;
 }
 
+bool startsInsidePeriod(Period period, DayNumber day) {
+    if (period == Period::Bar || period == Period::Day) return false;
+    DayNumber firstWeekday = period == Period::Week ? day - weekdayOf(day) : lastDayOf(period, day);
+    if (period != Period::Week) {
+        const CivilDate date = civilDateOf(day);
+        const int firstMonth = period == Period::Month ? date.month : period == Period::Quarter ? (date.month - 1) / 3 * 3 + 1 : 1;
+        firstWeekday = dayNumberOf({date.year, firstMonth, 1});
+    }
+    while (weekdayOf(firstWeekday) == 0 || weekdayOf(firstWeekday) == 6) ++firstWeekday;
+    return day > firstWeekday;
+}
+
 }  // namespace kestrune

@@ -35,5 +35,9 @@ DayNumber lastDayOf(Period period, DayNumber day);
 // week, month, quarter or year: before its last weekday (Monday to
 // Friday). Never for days, whose last bar cannot be told.
 bool endsInsidePeriod(Period period, DayNumber day);
+// Whether a history whose first session is `day` starts inside that day's
+// week, month, quarter or year: after its first weekday. (A week's Sunday
+// session, before its Monday, opens it.) Never for days.
+bool startsInsidePeriod(Period period, DayNumber day);
 
 }  // namespace kestrune

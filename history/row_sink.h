@@ -60,6 +60,8 @@ enum class Problem : std::uint8_t {
     OutOfOrderAt,  // the same, of the date `text` at `time` (another session of one day)
     OutOfOrderWithinDay,  // `text` at `time`, against the `direction` within a day
     PeriodTooLarge,  // the period `text`'s bars get no levels
+    SkippedTime,  // the date `text` at `time` is skipped by the clocks of `zone`
+    RepeatedTime,  // the date `text` at `time` is shown twice by the clocks of `zone`, the rows before not telling which
     AmbiguousDate,  // `text`, a slash date either way, the order not known
     RowTooLong,  // for the output
 };
@@ -71,6 +73,7 @@ struct BadRow {
     std::string_view time;
     Price price = Open;
     Direction direction = Direction::OldestFirst;
+    std::string_view zone;
 };
 
 // Why a history was refused whole, nothing more taken: its first rows'
@@ -91,6 +94,21 @@ enum class NoRow : std::uint8_t {
     NeedsFollowingPeriod,  // the history's last period
 };
 
+// What is said of a period, beside its row.
+struct PeriodNote {
+    enum class Kind : std::uint8_t {
+        // The history starts after the period's first weekday.
+        FirstPeriodIncomplete,
+        // A day session on a Saturday or Sunday (`weekday`, 6 or 0) with
+        // `bars` bars, under a quarter of a usual session's `usualBars`.
+        WeekendSession,
+    };
+    Kind kind = Kind::FirstPeriodIncomplete;
+    std::string_view label;
+    int weekday = 0;
+    std::uint64_t bars = 0, usualBars = 0;
+};
+
 class RowSink {
 public:
     // False when the row could not be taken (too long for the output):
@@ -105,6 +123,7 @@ public:
     virtual void historyRefused(const Refusal& why) = 0;
     // The history stops inside its last period, named by `label`.
     virtual void lastPeriodIncomplete(std::string_view label) = 0;
+    virtual void periodNote(const PeriodNote& note) = 0;
 
 protected:
     ~RowSink() = default;

@@ -18,4 +18,6 @@ void CsvSink::historyRefused(const Refusal& why) { reports_.say(historyRefusedWo
 
 void CsvSink::lastPeriodIncomplete(std::string_view label) { reports_.say(lastPeriodIncompleteWords(label)); }
 
+void CsvSink::periodNote(const PeriodNote& note) { reports_.say(periodNoteWords(note)); }
+
 }  // namespace kestrune

@@ -23,6 +23,7 @@ public:
     void everyBarRefused(Direction days, Direction withinDays) override;
     void historyRefused(const Refusal& why) override;
     void lastPeriodIncomplete(std::string_view label) override;
+    void periodNote(const PeriodNote& note) override;
 
 private:
     CsvOutput& csv_;

@@ -79,6 +79,15 @@ void appendBadRowWords(std::string& out, const BadRow& row) {
             out.append("prices too large to calculate: the bars of ").append(row.text).append(" have no levels");
             return;
         case Problem::RowTooLong: out.append("row too long for the output"); return;
+        case Problem::SkippedTime:
+            appendDateAtTime(out, row);
+            out.append(" does not exist in ").append(row.zone).append(": its clocks skip it");
+            return;
+        case Problem::RepeatedTime:
+            appendDateAtTime(out, row);
+            out.append(" comes twice in ").append(row.zone)
+                .append(", and the rows before it do not tell which: its clocks go back over it");
+            return;
         case Problem::AmbiguousDate:
             appendQuoted(out, row.text);
             out.append(" may be day first or month first: give --date-order DMY|MDY");
@@ -136,6 +145,23 @@ std::string lastPeriodIncompleteWords(std::string_view label) {
     return message.data();
 }
 
+std::string periodNoteWords(const PeriodNote& note) {
+    std::array<char, 256> message{};
+    const int labelLength = static_cast<int>(note.label.size());
+    if (note.kind == PeriodNote::Kind::FirstPeriodIncomplete) {
+        std::snprintf(message.data(), message.size(), "the first period, %.*s, is not complete", labelLength,
+                      note.label.data());
+    } else {
+        std::snprintf(message.data(), message.size(),
+                      "the session %.*s, a %s, has %llu bars where a session usually has %llu: its levels are "
+                      "in force on the next session; --day-start, or --tz with --session-tz in the market's own "
+                      "zone, folds it into the session after it",
+                      labelLength, note.label.data(), note.weekday == 6 ? "Saturday" : "Sunday",
+                      static_cast<unsigned long long>(note.bars), static_cast<unsigned long long>(note.usualBars));
+    }
+    return message.data();
+}
+
 }  // namespace kestrune
 
 namespace kestrune {
@@ -143,6 +169,18 @@ namespace kestrune {
 std::string headerLacksPriceWords(Price price, Method method) {
     const std::string needsOpenNote = price == Open ? " (" + std::string(methodName(method)) + " needs the open)" : "";
     return "the header names no '" + std::string(kPriceColumnNames[price]) + "' column" + needsOpenNote;
+}
+
+std::string zoneProblemWords(std::string_view option, std::string_view text, ZoneProblem problem) {
+    std::string words(option);
+    switch (problem) {
+        case ZoneProblem::Unknown: return words.append(": unknown time zone ").append(quotedText(text));
+        case ZoneProblem::Damaged:
+            return words.append(": the zone file of ").append(quotedText(text)).append(" is damaged");
+        case ZoneProblem::LeapSeconds:
+            return words.append(": the zone file of ").append(quotedText(text)).append(" counts leap seconds");
+    }
+    return words;
 }
 
 std::string headerLacksDateWords() { return "the header names no 'date' column (--period groups rows by date)"; }

@@ -13,6 +13,7 @@
 #include "csv/csv_columns.h"
 #include "csv/record_problem.h"
 #include "history/row_sink.h"
+#include "zones/zone.h"
 
 namespace kestrune {
 
@@ -24,6 +25,9 @@ std::string_view noRowWords(NoRow why);
 std::string everyBarRefusedWords(Direction days);
 std::string historyRefusedWords(const Refusal& why);
 std::string lastPeriodIncompleteWords(std::string_view label);
+std::string periodNoteWords(const PeriodNote& note);
+// A --tz or --session-tz that names no zone, or one whose file is unfit.
+std::string zoneProblemWords(std::string_view option, std::string_view text, ZoneProblem problem);
 
 // The run's own reports. `reason`: the system's words for a failure.
 std::string headerLacksPriceWords(Price price, Method method);

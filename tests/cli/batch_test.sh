@@ -267,7 +267,7 @@ for case in "${period_cases[@]}"; do
     diff -u "$scratch/expected" <(tail -n +2 "$scratch/out") >"$scratch/diff" ||
         fail "$case:"$'\n'"$(head -20 "$scratch/diff")"
     refused=$(awk -v skip="$skip" 'NF {print $1 + skip}' "$scratch/refused" | sort -n | paste -sd' ')
-    reported=$(grep -v ': no row: \|^kestrune-levels: the last period' "$scratch/err" | cut -d: -f1 | sort -n | paste -sd' ')
+    reported=$(grep -v ': no row: \|^kestrune-levels: the \(last\|first\) period\|^kestrune-levels: the session ' "$scratch/err" | cut -d: -f1 | sort -n | paste -sd' ')
     [ "$refused" == "$reported" ] || fail "$case: refused lines '$refused' but reported '$reported'"
     [ "$status" -eq $([ -n "$refused" ] && echo 1 || echo 0) ] || fail "$case: exit status $status"
 done

@@ -108,6 +108,7 @@ ORDER = [
                                   "2024.01.11", "2024.01.12", "2024.01.15"]),
      ["--period", "week"], 1, ["2024.01.05", "2024.01.08", "2024.01.15"],
      ["3: '2024.01.04' is out of order: the history runs oldest first",
+      "kestrune-levels: the first period, 2024-W01, is not complete",
       "kestrune-levels: the last period, 2024-W03, is not complete"]),
     ("newest first, one row out of place",
      H + "".join(bar(d) for d in ["2024.01.12", "2024.01.11", "2024.01.15", "2024.01.10", "2024.01.09"]),
@@ -133,7 +134,14 @@ ORDER = [
      ["2: no row: woodie levels need the open of the bar that follows"]),
     ("the last period stops inside its month",
      H + bar("2024.01.30") + bar("2024.01.31") + bar("2024.02.01"), ["--period", "month"], 0,
-     ["2024.01.30", "2024.02.01"], ["kestrune-levels: the last period, 2024-02, is not complete"]),
+     ["2024.01.30", "2024.02.01"], ["kestrune-levels: the first period, 2024-01, is not complete",
+                                    "kestrune-levels: the last period, 2024-02, is not complete"]),
+    ("a first period that starts on its first weekday, a Monday, is complete",
+     H + bar("2024.01.01") + bar("2024.01.02") + bar("2024.02.01"), ["--period", "month"], 0,
+     ["2024.01.01", "2024.02.01"], ["kestrune-levels: the last period, 2024-02, is not complete"]),
+    ("a week opened by its Sunday session is complete",
+     H + bar("2024.01.07") + bar("2024.01.08") + bar("2024.01.12"), ["--period", "week"], 0,
+     ["2024.01.07"], []),
 ]
 
 ESCAPES = [

@@ -91,6 +91,7 @@ CASES = [
     ("slash dates either way, month first",
      SLASH, ["--period", "week", "--date-order", "MDY"], 0,
      "date,period,P,BC,TC,Status\n01/02/2024,2024-W01,1.18,1.15,1.22,Close > Pivot Point\n",
+     "kestrune-levels: the first period, 2024-W01, is not complete\n"
      "kestrune-levels: the last period, 2024-W01, is not complete\n"),
     ("slash dates either way, day first",
      SLASH, ["--period", "week", "--date-order", "DMY"], 0,
@@ -98,6 +99,7 @@ CASES = [
      "01/02/2024,2024-W05,1.12,1.1,1.13,Close > Pivot Point\n"
      "01/03/2024,2024-W09,1.1833,1.175,1.1917,Close > Pivot Point\n"
      "01/04/2024,2024-W14,1.22,1.2,1.23,Close > Pivot Point\n",
+     "kestrune-levels: the first period, 2024-W05, is not complete\n"
      "kestrune-levels: the last period, 2024-W14, is not complete\n"),
     ("slash dates told by a day above 12, the rows before it read day first too",
      SLASH.replace("01/04/2024", "13/04/2024"), ["--period", "day"], 0,
@@ -108,13 +110,15 @@ CASES = [
     ("slash dates told month first by a day above 12 in the second place",
      SLASH.replace("01/04/2024", "01/13/2024"), ["--period", "week"], 0,
      "date,period,P,BC,TC,Status\n01/02/2024,2024-W01,1.15,1.125,1.175,Close > Pivot Point\n"
-     "01/13/2024,2024-W02,1.22,1.2,1.23,Close > Pivot Point\n", ""),
+     "01/13/2024,2024-W02,1.22,1.2,1.23,Close > Pivot Point\n",
+     "kestrune-levels: the first period, 2024-W01, is not complete\n"),
     ("a slash date against the order told: a bad row",
      SLASH.replace("01/02/2024", "31/01/2024").replace("01/03/2024", "01/02/2024").replace("01/04/2024", "01/13/2024"),
      ["--period", "month"], 1,
      "date,period,P,BC,TC,Status\n31/01/2024,2024-01,1.12,1.1,1.13,Close > Pivot Point\n"
      "01/02/2024,2024-02,1.1833,1.175,1.1917,Close > Pivot Point\n",
-     "4: '01/13/2024' is not a date\nkestrune-levels: the last period, 2024-02, is not complete\n"),
+     "4: '01/13/2024' is not a date\nkestrune-levels: the first period, 2024-01, is not complete\n"
+     "kestrune-levels: the last period, 2024-02, is not complete\n"),
     ("dates unreadable from the first row: five reports, then one line, nothing written",
      junk_dates(7), ["--period", "day"], 2, "",
      "".join(f"{i + 1}: 'd{i}' is not a date\n" for i in range(1, 6)) +

@@ -9,8 +9,9 @@
 // - the output is valid CSV (RFC 4180), every record with the header's
 //   fields: date and time where the input has them, the method's levels,
 //   Status;
-// - stderr is whole lines, each "LINE: reason" for a line of the input, or
-//   (status 2 only) one "kestrune-levels: " message;
+// - stderr is whole lines, each "LINE: reason" for a line of the input, a
+//   note on a period not complete or on a weekend session, or (status 2
+//   only) one "kestrune-levels: " message;
 // - no line is reported twice, none because its row did not fit the output
 //   buffer, and with status 0 only woodie's "no row" reports appear;
 // - every input line is accounted for once: it is blank (nothing but
@@ -164,8 +165,15 @@ std::set<std::uint64_t> reportedLines(std::string_view errors, int status, std::
     std::set<std::uint64_t> reported;
     require(errors.empty() || errors.back() == '\n', "stderr: whole lines");
     for (const std::string_view message : linesOf(errors)) {
-        if (message.starts_with("kestrune-levels: the last period, ")) {
+        if (message.starts_with("kestrune-levels: the last period, ") ||
+            message.starts_with("kestrune-levels: the first period, ")) {
             require(status != 2 && message.ends_with(", is not complete"), "stderr: the note of an incomplete period");
+            continue;
+        }
+        if (message.starts_with("kestrune-levels: the session ")) {
+            const bool weekend = message.find(", a Saturday, has ") != std::string_view::npos ||
+                                 message.find(", a Sunday, has ") != std::string_view::npos;
+            require(status != 2 && weekend, "stderr: the note of a weekend session");
             continue;
         }
         if (message.starts_with("kestrune-levels: ")) {

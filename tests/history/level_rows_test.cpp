@@ -25,6 +25,8 @@ struct Recorded {
     std::vector<Bad> bad;
     std::vector<std::pair<std::uint64_t, NoRow>> noRows;
     std::optional<Direction> refused;
+    std::vector<std::string> notes;  // the kind, the label, and for a weekend session its bars
+    std::vector<std::string> zones;  // of the bad rows, where one is named
     std::optional<Refusal::Kind> historyRefused;
 };
 
@@ -43,11 +45,17 @@ public:
     }
     void badRow(const BadRow& row) override {
         got.bad.push_back({row.line, row.problem, std::string(row.text), row.direction});
+        if (!row.zone.empty()) got.zones.emplace_back(row.zone);
     }
     void noRow(std::uint64_t line, NoRow why) override { got.noRows.emplace_back(line, why); }
     void everyBarRefused(Direction days, Direction) override { got.refused = days; }
     void historyRefused(const Refusal& why) override { got.historyRefused = why.kind; }
     void lastPeriodIncomplete(std::string_view) override {}
+    void periodNote(const PeriodNote& note) override {
+        const bool weekend = note.kind == PeriodNote::Kind::WeekendSession;
+        got.notes.push_back((weekend ? "weekend " : "first ") + std::string(note.label) +
+                            (weekend ? " " + std::to_string(note.bars) + " of " + std::to_string(note.usualBars) : ""));
+    }
 };
 
 // Rows of date, time and the four prices, through LevelRows alone.
@@ -233,6 +241,57 @@ TEST(LevelRows, EveryBarJudgesOnceTheHeldFieldsReachTheirBound) {
     EXPECT_TRUE(belowBound.rows.empty());
 }
 
+// On the clocks given: UTC bars, sessions from 17:00 in New York, whose
+// offset from UTC changes on 10 March; a time New York skips, and one it
+// shows twice with no row before to tell which, are bad rows naming it.
+TEST(LevelRows, SessionsOnTheClocksGiven) {
+    HistoryOptions options;
+    options.period = Period::Day;
+    options.dayStartSeconds = 17 * 3600;
+    options.writtenIn = Zone::find("UTC").zone;
+    options.sessionsIn = Zone::find("America/New_York").zone;
+    // 21:59 UTC is 16:59 in New York in winter, 17:59 in summer.
+    const Recorded result = levelRows(options, {{"2024.03.08", "21:59", "1.1", "1.2", "1.0", "1.15"},
+                                                {"2024.03.11", "21:59", "1.1", "1.2", "1.0", "1.15"}});
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[0].rfind("2024.03.08,21:59,2024-03-08,", 0), 0u) << result.rows[0];
+    EXPECT_EQ(result.rows[1].rfind("2024.03.11,21:59,2024-03-12,", 0), 0u) << result.rows[1];
+
+    HistoryOptions newYork;
+    newYork.period = Period::Day;
+    newYork.writtenIn = Zone::find("America/New_York").zone;
+    const Recorded bad = levelRows(newYork, {{"2024.11.03", "01:30", "1.1", "1.2", "1.0", "1.15"},
+                                             {"2024.03.10", "02:30", "1.1", "1.2", "1.0", "1.15"}});
+    // (The repeated time, among the rows held back to judge the order, is
+    // told once the order is judged.)
+    EXPECT_EQ(bad.bad, (std::vector<Bad>{{2, Problem::SkippedTime, "2024.03.10", Direction::OldestFirst},
+                                         {1, Problem::RepeatedTime, "2024.11.03", Direction::OldestFirst}}));
+    EXPECT_EQ(bad.zones, (std::vector<std::string>{"America/New_York", "America/New_York"}));
+}
+
+// A first period begun after its first weekday, and a Sunday session of
+// one bar where a weekday's usually has eight: both said, as values. Where
+// the weekdays' usually have four, one bar is a quarter, not under it.
+TEST(LevelRows, FirstPeriodsAndWeekendSessionsAreNoted) {
+    HistoryOptions weeks;
+    weeks.period = Period::Week;
+    EXPECT_EQ(levelRows(weeks, daily({"2024.01.03", "2024.01.08"})).notes, (std::vector<std::string>{"first 2024-W01"}));
+    EXPECT_TRUE(levelRows(weeks, daily({"2024.01.07", "2024.01.08"})).notes.empty());
+    HistoryOptions days;
+    days.period = Period::Day;
+    std::vector<std::vector<std::string>> rows;
+    for (const char* date : {"2024.01.05", "2024.01.07", "2024.01.08", "2024.01.09"}) {
+        for (const char* time : {"01:00", "02:00", "03:00", "04:00", "05:00", "06:00", "07:00", "08:00"}) {
+            rows.push_back({date, time, "1.1", "1.2", "1.0", "1.15"});
+            if (std::string(date) == "2024.01.07") break;
+        }
+    }
+    EXPECT_EQ(levelRows(days, rows).notes, (std::vector<std::string>{"weekend 2024-01-07 1 of 8"}));
+    rows.erase(rows.begin() + 4, rows.begin() + 8);  // the Friday's last four
+    rows.erase(rows.begin() + 5, rows.begin() + 9);  // the Monday's first four
+    EXPECT_TRUE(levelRows(days, rows).notes.empty());
+}
+
 }  // namespace
 }  // namespace kestrune
 
@@ -260,6 +319,7 @@ public:
     void everyBarRefused(Direction, Direction) override {}
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
+    void periodNote(const PeriodNote&) override {}
 };
 
 // 45 days of bars every 20 minutes, from 2024-01-01, prices of 5

@@ -9,7 +9,7 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/min
     -DCMAKE_BUILD_TYPE=Release "$@" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --parallel "$(nproc)" >"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
 grep -i 'warning' "$build.log" && { echo "FAIL: the cross build has warnings"; exit 1; }
-for program in cli/kestrune-levels.exe window/win32/kestrune.exe tests/form/form_tests.exe \
+for program in cli/kestrune-levels.exe window/win32/kestrune.exe tests/form/form_tests.exe tests/zones/zones_tests.exe tests/zones/zone_dump.exe \
     tests/windows/probe/win32_probe.exe tests/windows/probe/stack_guard_probe.exe; do
     [ -f "$build/$program" ] || { echo "FAIL: the cross build made no $program"; exit 1; }
 done

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window's rules, cross-built with their tests, run under Wine.
+# A cross-built GoogleTest program (the window's rules, the zone rules), run under Wine.
 set -u
 tests=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
