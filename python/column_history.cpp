@@ -111,6 +111,7 @@ public:
         (void)withinDays;
     }
 
+    void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
 
 private:

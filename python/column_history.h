@@ -53,6 +53,7 @@ struct ColumnResult {
     std::string lastPeriodIncomplete;  // its label, where it is not complete
     bool everyBarRefused = false;
     bool newestFirst = false;  // with everyBarRefused: the days, else within a day
+    std::string historyRefused;  // why the history was refused whole, in words; empty when it was not
 };
 
 // What the result's rows stand for.

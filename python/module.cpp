@@ -101,6 +101,7 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
     out["last_period_incomplete"] = py::cast(result.lastPeriodIncomplete);
     out["every_bar_refused"] = result.everyBarRefused;
     out["newest_first"] = result.newestFirst;
+    out["history_refused"] = result.historyRefused;
     return out;
 }
 
@@ -188,6 +189,7 @@ PYBIND11_MODULE(_kestrune, module) {
             case kestrune::Column::High: return "high";
             case kestrune::Column::Low: return "low";
             case kestrune::Column::Close: return "close";
+            case kestrune::Column::DateTime:  // a date and its time in one text: not read from columns yet
             case kestrune::Column::Other: break;
         }
         return std::nullopt;

@@ -350,6 +350,8 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
     made = _kestrune.reckon(np.ascontiguousarray(times.nanoseconds, dtype=np.int64), prices.get("open"),
                             prices["high"], prices["low"], prices["close"], method, precision, period,
                             day_start_seconds, bool(every_bar))
+    if made["history_refused"]:
+        raise ValueError(made["history_refused"])
     if made["every_bar_refused"]:
         order = "this one runs newest first" if made["newest_first"] else "within a day this one's rows run newest first"
         raise ValueError(f"every_bar needs the history oldest first, and {order}: "

@@ -195,6 +195,7 @@ public:
     void badRow(const BadRow& row) override { got.bad.emplace_back(row.line, row.problem); }
     void noRow(std::uint64_t, NoRow) override {}
     void everyBarRefused(Direction, Direction) override {}
+    void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
 };
 
