@@ -112,6 +112,7 @@ public:
     }
 
     void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
+
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
 
 private:

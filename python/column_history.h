@@ -52,8 +52,8 @@ struct ColumnResult {
     std::vector<RowNote> noRows;  // good rows that gave none (Woodie)
     std::string lastPeriodIncomplete;  // its label, where it is not complete
     bool everyBarRefused = false;
+    std::string historyRefused;  // why the history was refused whole, in words
     bool newestFirst = false;  // with everyBarRefused: the days, else within a day
-    std::string historyRefused;  // why the history was refused whole, in words; empty when it was not
 };
 
 // What the result's rows stand for.

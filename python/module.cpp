@@ -100,8 +100,8 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
     out["no_rows"] = py::cast(noRows);
     out["last_period_incomplete"] = py::cast(result.lastPeriodIncomplete);
     out["every_bar_refused"] = result.everyBarRefused;
-    out["newest_first"] = result.newestFirst;
     out["history_refused"] = result.historyRefused;
+    out["newest_first"] = result.newestFirst;
     return out;
 }
 
