@@ -176,14 +176,12 @@ inline ShortLine findShortLine(const char* text, std::size_t available, char del
         // Spaces inside a field ("2024.01.02 17:00") need no trimming: only
         // a quote, another byte at or below it, or a space next to a
         // delimiter or at the line's ends keeps the line from being plain.
-        const __m128i space = _mm_set1_epi8(' ');
-        std::uint64_t spaces = 0;
-        for (unsigned at = 0; at < 64; at += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-            spaces |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, space)))} << at;
-        }
+        // Such lines hold few of those bytes (a date and time's one space):
+        // each is looked at.
         const std::uint64_t edges = (delimiters << 1) | (delimiters >> 1) | 1 | (std::uint64_t{1} << (length - 1));
-        plain = ((specials & ~spaces) & inLine) == 0 && (spaces & edges & inLine) == 0;
+        const std::uint64_t low = specials & inLine;
+        plain = (low & edges) == 0;
+        for (std::uint64_t rest = low; plain && rest != 0; rest &= rest - 1) plain = text[std::countr_zero(rest)] == ' ';
     }
     return {lineEnd, plain, delimiters & inLine};
 #else

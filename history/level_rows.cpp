@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Two texts of at most 16 characters alike, by two words each.
 [[gnu::always_inline]] inline bool sameShortText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -242,6 +244,30 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
     }
 }
 
+// Rows of one day repeat their date: a field of a date and its time
+// splits where the last new date's did when it starts with the same date
+// and the same one separator, and a digit follows both, since
+// splitDateTime looks at nothing more to split it (the head).
+void LevelRows::keepHead(std::string_view field, std::string_view date, std::string_view time) {
+    const std::size_t size = date.size() + 1;
+    const bool oneSeparator = date.data() == field.data() && time.data() == field.data() + size;
+    if (!oneSeparator || size < 8 || size > lastHead_.size() || !isDigit(time.front())) return;
+    std::memcpy(lastHead_.data(), field.data(), size);
+    headSize_ = static_cast<std::uint8_t>(size);
+}
+
+[[gnu::always_inline]] inline bool LevelRows::sameHead(std::string_view field) const {
+    const std::size_t size = headSize_;
+    if (size == 0 || field.size() <= size || !isDigit(field[size])) return false;
+    // By two words, which may overlap (8 to 16 bytes).
+    std::array<std::uint64_t, 4> words;
+    std::memcpy(&words[0], field.data(), 8);
+    std::memcpy(&words[1], field.data() + size - 8, 8);
+    std::memcpy(&words[2], lastHead_.data(), 8);
+    std::memcpy(&words[3], lastHead_.data() + size - 8, 8);
+    return words[0] == words[2] && words[1] == words[3];
+}
+
 [[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
     const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
     return {.day = day, .session = day + countsTowardNext, .moment = day * kSecondsPerDay + seconds};
@@ -259,20 +285,30 @@ void LevelRows::badRecord(std::uint64_t lineNumber) {
     std::string_view dateText = fields.date, timeText = fields.time;
     bool timed = hasTime_;
     bool dayRead = false;
+    bool sameDate = false, split = false;
     if (!hasTime_ && mayHoldTime(fields.date)) {
-        // A date with its time in one field: read as the two apart are.
-        const DateTimeText parts = splitDateTime(fields.date);
-        if (parts.time.empty() || fields.date.size() > kMaxDateTimeTextLength) {
-            if (!readOtherDateTime(fields.date, lineNumber, day)) return false;
-            dayRead = true;
+        if (lastDate_ && fields.date.size() <= kMaxDateTimeTextLength && sameHead(fields.date)) {
+            // The last new date and its separator: split where it was.
+            dateText = {fields.date.data(), headSize_ - 1u};
+            timeText = {fields.date.data() + headSize_, fields.date.size() - headSize_};
+            sameDate = true;
+        } else {
+            // A date with its time in one field: read as the two apart are.
+            const DateTimeText parts = splitDateTime(fields.date);
+            if (parts.time.empty() || fields.date.size() > kMaxDateTimeTextLength) {
+                if (!readOtherDateTime(fields.date, lineNumber, day)) return false;
+                dayRead = true;
+            }
+            dateText = parts.date;
+            timeText = parts.time;
+            split = true;
         }
-        dateText = parts.date;
-        timeText = parts.time;
         timed = true;
     }
     if (!dayRead) {
-        if (!lastDate_ || !sameShortText(dateText, lastDateText_.view())) {
+        if (!sameDate && (!lastDate_ || !sameShortText(dateText, lastDateText_.view()))) {
             if (!readNewDate(dateText, lineNumber)) return false;
+            if (split) keepHead(fields.date, dateText, timeText);
         }
         if (timed && !readTimeOfDay(timeText, seconds)) {
             badTime(fields.date, timeText, lineNumber);
@@ -315,6 +351,7 @@ bool LevelRows::readOtherDateTime(std::string_view text, std::uint64_t lineNumbe
 
 bool LevelRows::readNewDate(std::string_view date, std::uint64_t lineNumber) {
     provisionalDate_ = false;
+    headSize_ = 0;
     if (dateOrder_ == DateOrder::Unknown) {
         if (const std::optional<DateOrder> told = slashDateOrder(date)) {
             if (*told != DateOrder::Unknown) {

@@ -120,6 +120,8 @@ private:
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
     bool readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day);
+    void keepHead(std::string_view field, std::string_view date, std::string_view time);
+    bool sameHead(std::string_view field) const;
     RowTime rowTime(DayNumber day, int seconds) const;
     std::optional<RowTime> rereadTime(std::string_view date, std::string_view time) const;
     void learnDateOrder(DateOrder order);
@@ -189,6 +191,10 @@ private:
     // The last date text read, since rows of one day repeat it.
     ShortText<kMaxDateTextLength> lastDateText_;
     std::optional<DayNumber> lastDate_;
+    // With a date and its time in one field: the last new date's field
+    // up to its time (headSize_ 0: none).
+    std::array<char, 16> lastHead_{};
+    std::uint8_t headSize_ = 0;
     std::uint64_t rowsGrouped_ = 0;
 };
 

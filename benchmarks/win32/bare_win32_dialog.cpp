@@ -4,6 +4,7 @@
 // makes as many child windows of each kind as Form1 has (20 edit boxes, 4
 // buttons, 20 labels, 12 picture boxes and frame strips), with no fonts,
 // pictures or layout of its own: what those windows alone cost.
+#include "startup_marks.h"
 #include "win32.h"
 
 #include <commctrl.h>
@@ -40,9 +41,11 @@ void makeChildren(HWND window) {
 INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            kestrune::win32::markStartup("dialog made");
             CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 16, 32, 73, 19, window,
                             reinterpret_cast<HMENU>(1000), GetModuleHandleW(nullptr), nullptr);
             if (form1Windows) makeChildren(window);
+            kestrune::win32::markStartup("controls");
             SetWindowPos(window, nullptr, 200, 150, 599, 505, SWP_NOZORDER);
             return TRUE;
         case WM_CLOSE: DestroyWindow(window); return TRUE;
@@ -54,9 +57,11 @@ INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM, LPARAM) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR arguments, int showCommand) {
+    kestrune::win32::markStartup("wWinMain");
     form1Windows = arguments && std::wstring_view(arguments) == L"--form1-windows";
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    kestrune::win32::markStartup("common controls");
     std::vector<WORD> dialog(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     DLGTEMPLATE header{};
     header.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -69,6 +74,10 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR arguments, int showComman
                                              dialogProc, 0);
     if (!window) return 1;
     ShowWindow(window, showCommand);
+    kestrune::win32::markStartup("ShowWindow");
+    UpdateWindow(window);
+    kestrune::win32::markStartup("first paint");
+    kestrune::win32::writeStartupMarks();
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(window, &message)) continue;

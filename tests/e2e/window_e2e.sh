@@ -72,7 +72,6 @@ echo "banner runs (picture:from-ms:to-ms): ${runs[*]}" >"$artifacts/banner-runs.
 sequence=$(for run in "${runs[@]}"; do printf '%s' "${run%%:*}"; done)
 [[ "$sequence" == 1234561* ]] || fail "banner pictures in the order $sequence (${runs[*]})"
 if [[ "$sequence" == 1234561* ]]; then
-    gap() { local a=${runs[$1]#*:} b=${runs[$(($1 + 1))]#*:}; echo $(( ${b%%:*} - ${a%%:*} )); }
     # The first change comes with the second tick, two seconds after the
     # timer started: at least that long after the launch, and no later than
     # that after the window was mapped (plus the timer's and the drawing's
@@ -83,10 +82,23 @@ if [[ "$sequence" == 1234561* ]]; then
     still_first=$(( ${last_first_began:-0} + (start - mapped) / 1000000 ))
     echo "first picture last seen ${still_first} ms after the map" >>"$artifacts/banner-runs.txt"
     (( still_first <= 2400 )) || fail "the first picture still showed ${still_first} ms after the window mapped: ${runs[*]}"
+    # A picture's change lies between the last sample of the one before and
+    # its own first sample, so a picture's time on screen is known only
+    # within the samples around it: from its own first to last sample at
+    # least, from the last sample before it to the first after it at most.
+    # A loaded machine samples less often and so widens the span; the span
+    # must reach into the bounds.
+    stayed_within() {  # RUN LOW HIGH
+        local run=${runs[$1]} before=${runs[$(($1 - 1))]} after=${runs[$(($1 + 1))]}
+        local first=${run#*:}; first=${first%%:*}
+        local last=${run##*:} before_last=${before##*:}
+        local after_first=${after#*:}; after_first=${after_first%%:*}
+        (( last - first <= $3 && after_first - before_last >= $2 ))
+    }
     for i in 1 2 3 4; do
-        (( $(gap $i) >= 600 && $(gap $i) <= 1400 )) || fail "picture $((i + 1)) did not stay one second: ${runs[*]}"
+        stayed_within $i 600 1400 || fail "picture $((i + 1)) did not stay one second: ${runs[*]}"
     done
-    (( $(gap 5) >= 3500 && $(gap 5) <= 4500 )) || fail "picture 6 did not stay four seconds: ${runs[*]}"
+    stayed_within 5 3500 4500 || fail "picture 6 did not stay four seconds: ${runs[*]}"
 fi
 
 pixel_at() {  # client x, y: prints r,g,b

@@ -88,6 +88,13 @@ TEST(BarDates, ReadsTimesOfDay) {
         {"23:59", 86340},    {"09:05", 9 * 3600 + 5 * 60},     {"1a:00", std::nullopt},
         {"/9:00", std::nullopt}, {"1:00:", std::nullopt},      {"12:0/", std::nullopt},
         {"12:0:", std::nullopt}, {"12;00", std::nullopt},      {"12:\xB0" "0", std::nullopt},
+        // HH:MM:SS, read at once: each byte at its bound and one past.
+        {"23:59:59", 86399}, {"24:00:00", std::nullopt},       {"20:00:00", 72000},
+        {"19:59:59", 71999}, {"00:59:00", 3540},               {"00:00:59", 59},
+        {"/0:00:00", std::nullopt}, {"0::00:00", std::nullopt}, {"00:0:00:", std::nullopt},
+        {"00:00:0:", std::nullopt}, {"00:00::0", std::nullopt}, {"00;00:00", std::nullopt},
+        {"00:00;00", std::nullopt}, {"12:00:\xB0" "0", std::nullopt}, {"9:00:00Z", 32400},
+        {"12:00:0a", std::nullopt}, {"12:00:5/", std::nullopt}, {"12:3::00", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(readTimeOfDay(text), expected) << text;
 }

@@ -69,6 +69,69 @@ std::vector<std::vector<std::string>> daily(const std::vector<std::string>& date
     return rows;
 }
 
+// Rows of date, date-and-time or time and the four prices, the time in
+// the date's field (hasTime false).
+Recorded oneFieldRows(const HistoryOptions& options, const std::vector<std::vector<std::string>>& rows) {
+    RecordingSink sink;
+    LevelRows levels(options, true, false, sink);
+    std::uint64_t line = 0;
+    for (const auto& row : rows) {
+        const RowFields fields{row[0], {}, {row[1], row[2], row[3], row[4]}};
+        levels.row(fields, ++line);
+    }
+    levels.finish();
+    return sink.got;
+}
+
+// The level texts and period labels of the rows, and the bad rows' lines
+// and problems: what must not depend on how the date and time are laid out.
+std::pair<std::vector<std::string>, std::vector<std::pair<std::uint64_t, Problem>>> outcome(const Recorded& got) {
+    std::vector<std::string> rows;
+    for (const std::string& row : got.rows) rows.push_back(row.substr(row.find(',', row.find(',') + 1) + 1));
+    std::vector<std::pair<std::uint64_t, Problem>> bad;
+    for (const Bad& row : got.bad) bad.emplace_back(row.line, row.problem);
+    return {rows, bad};
+}
+
+// A date and its time in one field give what the two give apart, row
+// after row of one day (which repeat the date, its separator, or only the
+// date) whatever the time that follows: another first digit, no digit,
+// two blanks, another separator, another date of the same length.
+TEST(LevelRows, DateAndTimeInOneFieldReadAsTwoFields) {
+    struct Case {
+        std::string date;
+        std::vector<std::pair<std::string, std::string>> separatorsAndTimes;
+    };
+    const std::vector<Case> cases = {
+        {"2024-01-02", {{" ", "09:00:00"}, {" ", "10:00:00"}, {" ", "x1:00"}, {"  ", "11:00"}, {" ", "12:00"},
+                        {"T", "13:00"}, {"T", "14:00Z"}, {"\t", "15:00"}, {" ", "16:00"}}},
+        {"20240102", {{" ", "090000"}, {" ", "100000"}, {" ", "1100"}, {"T", "120000"}, {" ", "130000"}}},
+        {"02.01.2024", {{" ", "09:00:00.000"}, {" ", "10:00:00.500"}, {" ", "2:00"}, {" ", "23:59:59.999"}}},
+    };
+    HistoryOptions options;
+    options.period = Period::Day;
+    options.dayStartSeconds = 17 * 3600;
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> one, two;
+        // The day before, then the case's day, then the day after.
+        const std::string before = c.date == "20240102" ? "20240101" : c.date == "02.01.2024" ? "01.01.2024" : "2024-01-01";
+        const std::string after = c.date == "20240102" ? "20240103" : c.date == "02.01.2024" ? "03.01.2024" : "2024-01-03";
+        const auto add = [&](const std::string& date, const std::string& separator, const std::string& time, int i) {
+            const std::string high = "1.2" + std::to_string(i), low = "1.0" + std::to_string(i);
+            one.push_back({time.empty() ? date : date + separator + time, "1.1", high, low, "1.15"});
+            two.push_back({date, time, "1.1", high, low, "1.15"});
+        };
+        add(before, " ", c.separatorsAndTimes.front().second, 0);
+        int i = 1;
+        for (const auto& [separator, time] : c.separatorsAndTimes) add(c.date, separator, time, i++);
+        add(after, " ", c.separatorsAndTimes.front().second, i);
+        const Recorded byOne = oneFieldRows(options, one);
+        const Recorded byTwo = levelRows(options, two);
+        EXPECT_EQ(outcome(byOne), outcome(byTwo)) << c.date;
+        EXPECT_FALSE(byOne.rows.empty()) << c.date;
+    }
+}
+
 // The order is the way most steps go among the rows held back, whatever
 // the first step.
 TEST(LevelRows, OrderIsJudgedByMostSteps) {

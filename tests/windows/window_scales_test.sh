@@ -5,7 +5,8 @@
 # whole box at that scale, the hover frame on the banner's edge, labels
 # apart from every field and button, and each status text whole in
 # txtStatus. With Wine's Tahoma in the prefix, as Windows has it, and
-# once without it, where Wine stands another font in.
+# once without it, where Wine stands another font in. And the same after
+# WM_DPICHANGED, as a window moved to a monitor of another scale is told.
 #
 # Usage: window_scales_test.sh KESTRUNE_EXE PROBE_EXE PREFIX ASSETS ARTIFACTS
 set -u
@@ -53,24 +54,46 @@ wait_look() {  # look, condition (a grep -E pattern)
     return 1
 }
 
-one_scale() {  # dpi, name of the case
+# Screenshots until one shows every picture drawn as its box at `scale`
+# wants, for 20 s at most (a window told of a new scale redraws after it
+# answers); the last one's faults are printed.
+pictures_drawn() {  # case, look, shot, scale
+    local deadline=$((SECONDS + 20)) faults
+    while true; do
+        shot "$3"
+        faults=$(python3 "$check" pictures "$2" "$3" "$assets" "$4") && return 0
+        (( SECONDS < deadline )) || break
+    done
+    echo "$faults" | sed "s/^FAIL: /FAIL: $1: /"
+    return 1
+}
+
+client_size() { sed -n 's/^client [-0-9]* [-0-9]* \([0-9]*\) \([0-9]*\)$/\1x\2/p' "$1"; }
+client_size_at() { echo "$(( (593 * $1 + 48) / 96 ))x$(( (480 * $1 + 48) / 96 ))"; }
+
+# Started at `dpi`, or with `moved_to` at another: started at `dpi` and
+# then told by WM_DPICHANGED that its monitor has `moved_to` (a window
+# moved to another monitor), every check made at the new scale.
+one_scale() {  # dpi, name of the case, [moved_to]
     local dpi=$1 case=$2 look="$desktop_tmp/$2.look" scale=1
-    (( dpi > 96 )) && scale=2
     local started=$SECONDS
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wine "$kestrune" >"$artifacts/$case.log" 2>&1 &
     local app=$!
     probe wait-window 30000 >"$look" || { fail "$case: the window did not come"; kill "$app"; return; }
+    if [ -n "${3:-}" ]; then
+        check_equal "$case: client size before the change" "$(client_size "$look")" "$(client_size_at "$dpi")"
+        dpi=$3
+        probe dpi-changed "$dpi" >"$look" || fail "$case: WM_DPICHANGED was not answered"
+    fi
+    (( dpi > 96 )) && scale=2
     cp "$look" "$artifacts/$case.look"
-    local size
-    size=$(sed -n 's/^client [-0-9]* [-0-9]* \([0-9]*\) \([0-9]*\)$/\1x\2/p' "$look")
-    check_equal "$case: client size" "$size" "$(( (593 * dpi + 48) / 96 ))x$(( (480 * dpi + 48) / 96 ))"
+    check_equal "$case: client size" "$(client_size "$look")" "$(client_size_at "$dpi")"
     python3 "$check" apart "$look" | sed "s/^FAIL: /FAIL: $case: /"
     [ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
 
-    shot "$desktop_tmp/$case.ppm"
-    python3 "$check" pictures "$look" "$desktop_tmp/$case.ppm" "$assets" "$scale" | sed "s/^FAIL: /FAIL: $case: /"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { failures=$((failures + 1)); convert "$desktop_tmp/$case.ppm" "$artifacts/$case.png"; }
+    pictures_drawn "$case" "$look" "$desktop_tmp/$case.ppm" "$scale" ||
+        { failures=$((failures + 1)); convert "$desktop_tmp/$case.ppm" "$artifacts/$case.png"; }
 
     # The hover frame, over the banner's edge.
     xdotool mousemove --sync $(centre_of "$look" imgAd0) mousemove_relative 1 1
@@ -104,6 +127,9 @@ one_scale() {  # dpi, name of the case
 }
 
 for dpi in ${KESTRUNE_TEST_DPIS:-96 120 144 192}; do one_scale "$dpi" "dpi$dpi"; done
+# Moved to a monitor of another scale, up and down.
+one_scale 96 dpi96-moved-to-192 192
+one_scale 144 dpi144-moved-to-96 96
 # Without Wine's Tahoma: the font Wine stands in for it.
 mkdir -p "$desktop_tmp/tahoma"
 mv "$fonts"/tahoma*.ttf "$desktop_tmp/tahoma/"
@@ -112,5 +138,5 @@ wineserver -w 2>/dev/null
 wineserver -p60 </dev/null >/dev/null 2>&1
 one_scale 144 dpi144-no-tahoma
 
-if [ "$failures" -eq 0 ]; then echo "kestrune.exe at 96, 120, 144 and 192 dots per inch: pictures, frame, labels and status checked"; fi
+if [ "$failures" -eq 0 ]; then echo "kestrune.exe at 96, 120, 144 and 192 dots per inch, and moved between 96 and 192 and 144 and 96: pictures, frame, labels and status checked"; fi
 exit $((failures > 0))

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "control_ids.h"
 #include "placement.h"
+#include "startup_marks.h"
 #include "utf16.h"
 
 namespace kestrune::win32 {
@@ -121,7 +122,20 @@ bool Form1::show(int showCommand) {
                                          dialogProc, reinterpret_cast<LPARAM>(this));
     if (!window_) return false;
     ShowWindow(window_, showCommand);
+    markStartup("ShowWindow");
+    // The icons once the window is shown, before its first paint and before
+    // any message is answered: showing the window does not wait for them.
+    setIcons(GetDpiForWindow(window_));
+    markStartup("icons");
     UpdateWindow(window_);
+    markStartup("first paint");
+    // Before the first message is taken: nothing can hover or tick yet.
+    if (!createHiddenControls(GetDpiForWindow(window_))) {
+        DestroyWindow(window_);
+        return false;
+    }
+    markStartup("hidden controls");
+    writeStartupMarks();
     return true;
 }
 
@@ -136,13 +150,17 @@ INT_PTR CALLBACK Form1::dialogProc(HWND window, UINT message, WPARAM wParam, LPA
 INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
+            markStartup("dialog made");
             const UINT dpi = GetDpiForWindow(window_);
+            // Placed while it has no children, which would move with it.
+            placeWindow(dpi);
+            markStartup("placed");
             if (!createControls(dpi)) {
                 DestroyWindow(window_);
                 return FALSE;
             }
             takePictures();
-            placeWindow(dpi);
+            markStartup("pictures");
             SendMessageW(window_, DM_SETDEFID, kButtonIds + static_cast<int>(&button("cmdCalc") - kButtons.data()), 0);
             timer1_.start(window_, kTimer1, kBannerTimerMs);
             SetFocus(textBoxes_[static_cast<std::size_t>(Field::Open)]);
@@ -159,6 +177,7 @@ INT_PTR Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             layOut(HIWORD(wParam));
             redrawPictures(HIWORD(wParam));
+            setIcons(HIWORD(wParam));
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -198,6 +217,7 @@ INT_PTR Form1::labelOrBoxColours(HDC dc, HWND control) const {
 // fifty of them afterwards costs as much again.
 bool Form1::createControls(UINT dpi) {
     makeFonts(dpi);
+    markStartup("fonts");
     // The focusable controls in tab-index order: the dialog manager tabs
     // along the creation order.
     struct Focusable {
@@ -231,6 +251,7 @@ bool Form1::createControls(UINT dpi) {
             setFont(buttons_[index], fontFor(kButtons[index].font));
         }
     }
+    markStartup("fields and buttons");
     const CaptionMeasure measure;
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
         // SS_NOTIFY: a label is a control under the pointer, not bare surface.
@@ -241,14 +262,24 @@ bool Form1::createControls(UINT dpi) {
         if (!labels_[i]) return false;
         setFont(labels_[i], font);
     }
-    fitStatusFont(measure);
-    for (std::size_t element = 0; element < kBannerElements; ++element) {
+    markStartup("labels");
+    fitStatusFont(measure, dpi);
+    markStartup("status fitted");
+    banner_[0] = createPictureBox(window_, kBannerIds, pixels(kBannerRects[0], dpi), true, this);
+    decoration_ = createPictureBox(window_, kDecorationId, pixels(kDecorationRect, dpi), true, nullptr);
+    markStartup("picture boxes");
+    return banner_[0] && decoration_;
+}
+
+// What the first paint does not show: the banner's hidden picture boxes
+// and the hover frame, made once the window is shown.
+bool Form1::createHiddenControls(UINT dpi) {
+    for (std::size_t element = 1; element < kBannerElements; ++element) {
         banner_[element] = createPictureBox(window_, kBannerIds + static_cast<int>(element),
-                                            pixels(kBannerRects[element], dpi), element == 0, this);
+                                            pixels(kBannerRects[element], dpi), false, this);
         if (!banner_[element]) return false;
     }
-    decoration_ = createPictureBox(window_, kDecorationId, pixels(kDecorationRect, dpi), true, nullptr);
-    if (!decoration_ || !frame_.create(window_, kFrameStripIds, colourRef(kFrameColour))) return false;
+    if (!frame_.create(window_, kFrameStripIds, colourRef(kFrameColour))) return false;
     // The frame is fitted to the banner, whatever place the banner has.
     frame_.place(pixels(kBannerRects[0], dpi), MulDiv(kFrameLineWidth, static_cast<int>(dpi), kStandardDpi));
     return true;
@@ -260,9 +291,11 @@ void Form1::takePictures() {
     if (pictures_->dpi != windowDpi) pictures_ = decodeFirstPictures(module_, windowDpi);
     setPicture(banner_[0], pictures_->banner[0]);
     setPicture(decoration_, pictures_->decoration);
-    const int dpi = static_cast<int>(windowDpi);
+}
+
+void Form1::setIcons(UINT dpi) {
     for (const auto& [size, kind] : {std::pair{SM_CXICON, ICON_BIG}, std::pair{SM_CXSMICON, ICON_SMALL}}) {
-        const int side = GetSystemMetricsForDpi(size, static_cast<UINT>(dpi));
+        const int side = GetSystemMetricsForDpi(size, dpi);
         HANDLE icon = LoadImageW(module_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, side, side, LR_SHARED);
         SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
     }
@@ -331,12 +364,11 @@ HFONT Form1::labelFont(const LabelPlace& place, const CaptionMeasure& measure, U
 }
 
 // txtStatus holds each of its texts whole, between its margins.
-void Form1::fitStatusFont(const CaptionMeasure& measure) {
+void Form1::fitStatusFont(const CaptionMeasure& measure, UINT dpi) {
     const TextBoxPlace& place = *std::find_if(kTextBoxes.begin(), kTextBoxes.end(),
                                               [](const TextBoxPlace& box) { return box.field == Field::Status; });
     HWND box = textBoxes_[static_cast<std::size_t>(Field::Status)];
     if (!box || !place.font) return;
-    const UINT dpi = GetDpiForWindow(window_);
     setFont(box, fontFor(*place.font));
     RECT client{};
     GetClientRect(box, &client);
@@ -372,7 +404,7 @@ void Form1::layOut(UINT dpi) {
         moveTo(labels_[i], labelRect(kLabels[i], font, measure, dpi));
         setFont(labels_[i], font);
     }
-    fitStatusFont(measure);
+    fitStatusFont(measure, dpi);
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         moveTo(buttons_[i], pixels(kButtons[i].twips, dpi));
         setFont(buttons_[i], fontFor(kButtons[i].font));

@@ -60,7 +60,9 @@ private:
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool createControls(UINT dpi);
+    bool createHiddenControls(UINT dpi);
     void takePictures();
+    void setIcons(UINT dpi);
     HBITMAP bannerPicture(std::size_t element);
     void redrawPictures(UINT dpi);
     void makeFonts(UINT dpi);
@@ -71,7 +73,7 @@ private:
     HFONT fittedFont(const FontSpec& font, int width, std::span<const std::string_view> texts,
                      const CaptionMeasure& measure, UINT dpi);
     HFONT labelFont(const LabelPlace& place, const CaptionMeasure& measure, UINT dpi);
-    void fitStatusFont(const CaptionMeasure& measure);
+    void fitStatusFont(const CaptionMeasure& measure, UINT dpi);
     RECT labelRect(const LabelPlace& place, HFONT font, const CaptionMeasure& measure, UINT dpi) const;
     void placeWindow(UINT dpi);
     INT_PTR command(int id, int notification);

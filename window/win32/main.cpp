@@ -5,10 +5,13 @@
 
 #include "build_settings.h"
 #include "form1.h"
+#include "startup_marks.h"
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int showCommand) {
+    kestrune::win32::markStartup("wWinMain");
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    kestrune::win32::markStartup("common controls");
     int status = 1;
     {
         kestrune::win32::Form1 form(module, {KESTRUNE_CONTACT_WEBSITE, KESTRUNE_CONTACT_EMAIL, KESTRUNE_SPONSOR_HOST});

@@ -10,7 +10,12 @@
 //   win32_probe watch-focus MS [N]   prints each focus change for MS, or
 //                                    until it has printed N
 //   win32_probe wait-gone MS         waits until the window is gone
+//   win32_probe dpi-changed DPI      tells the window, as Windows does when
+//                                    it is moved to a monitor of DPI dots
+//                                    per inch, with the place Windows would
+//                                    suggest; then all
 // Exit status 0, or 1 when what was waited for did not come.
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -282,6 +287,40 @@ bool waitFor(int milliseconds, Condition condition) {
     }
 }
 
+// WM_DPICHANGED as Windows sends it: the new DPI, and the window's place
+// with its client area as large as the layout's at that DPI, kept where
+// it is (the frame around it stays as Wine draws it). Its RECT is written
+// into the window's own process, where the message's pointer points.
+bool sendDpiChanged(HWND form, int dpi) {
+    RECT frame{};
+    RECT client{};
+    GetWindowRect(form, &frame);
+    GetClientRect(form, &client);
+    const int edges = (frame.right - frame.left) - client.right;
+    const int caption = (frame.bottom - frame.top) - client.bottom;
+    const int width = edges + kestrune::twipsToPixels(kestrune::kClientWidthTwips, dpi);
+    const int height = caption + kestrune::twipsToPixels(kestrune::kClientHeightTwips, dpi);
+    // Within the work area, as on the monitor it is moved to.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const int left = std::max<int>(monitor.rcWork.left, std::min<int>(frame.left, monitor.rcWork.right - width));
+    const int top = std::max<int>(monitor.rcWork.top, std::min<int>(frame.top, monitor.rcWork.bottom - height));
+    const RECT suggested{left, top, left + width, top + height};
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processOf(form));
+    if (!process) return false;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    bool sent = false;
+    if (remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr)) {
+        DWORD_PTR result = 0;
+        sent = SendMessageTimeoutW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+                                   SMTO_ABORTIFHUNG, 20000, &result) != 0;
+    }
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return sent;
+}
+
 int run(const std::string& command, int milliseconds, int count) {
     if (command == "wait-gone") return waitFor(milliseconds, [] { return findForm() == nullptr; }) ? 0 : 1;
     // Shown, and answering: its start-up is over.
@@ -315,6 +354,7 @@ int run(const std::string& command, int milliseconds, int count) {
         }) || count == 0 ? 0 : 1;
     }
     bool came = true;
+    if (command == "dpi-changed") came = sendDpiChanged(form, milliseconds);
     if (command == "wait-box") came = waitFor(milliseconds, [&] { return !boxesOf(form).empty(); });
     if (command == "wait-no-box") came = waitFor(milliseconds, [&] { return boxesOf(form).empty(); });
     if (came && command == "wait-box") Sleep(100);  // its text is set once it is shown
@@ -326,7 +366,7 @@ int run(const std::string& command, int milliseconds, int count) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: win32_probe all|wait-window|wait-box|wait-no-box|watch-focus|wait-gone [MS [N]]\n");
+        std::fprintf(stderr, "usage: win32_probe all|wait-window|wait-box|wait-no-box|watch-focus|wait-gone [MS [N]] | dpi-changed DPI\n");
         return 64;
     }
     return run(argv[1], argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 ? std::atoi(argv[3]) : 0);
