@@ -22,6 +22,7 @@
 #include "history/row_values.h"
 #include "output/report_words.h"
 #include "column_history.h"
+#include "python/file_history.h"
 
 namespace py = pybind11;
 using namespace kestrune;
@@ -105,6 +106,51 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
     return out;
 }
 
+// The rows of levels of a history file, as the command line's CSV holds
+// them.
+py::dict reckonFileAt(const std::string& path, const std::string& method, const std::string& precision,
+                      std::optional<std::string> period, int dayStartSeconds, bool everyBar,
+                      std::optional<std::string> dateOrder) {
+    HistoryOptions options{.method = methodNamed(method),
+                           .precision = precisionNamed(precision),
+                           .period = Period::Bar,
+                           .dayStartSeconds = dayStartSeconds,
+                           .everyBar = everyBar,
+                           .candles = false};
+    if (period) {
+        const std::optional<Period> named = periodFromName(*period);
+        if (!named) throw py::value_error("period takes day, week, month, quarter or year, not " + *period);
+        options.period = *named;
+    }
+    if (dateOrder) options.dateOrder = *dateOrder == "DMY" ? DateOrder::DayFirst : DateOrder::MonthFirst;
+    FileResult result;
+    {
+        const py::gil_scoped_release unlocked;
+        result = reckonFile(options, path);
+    }
+    const auto rows = static_cast<py::ssize_t>(result.status.size());
+    const auto levelCount = static_cast<py::ssize_t>(result.levelCount);
+    py::dict out;
+    out["level_names"] = py::cast(std::vector<std::string>(levelNames(options.method).begin(),
+                                                          levelNames(options.method).end()));
+    out["lines"] = toArray(std::move(result.lines), {rows});
+    out["values"] = toArray(std::move(result.values), {rows, levelCount});
+    out["texts"] = py::cast(result.texts);
+    out["status"] = py::cast(result.status);
+    out["dates"] = py::cast(result.dates);
+    out["times"] = py::cast(result.times);
+    out["period_labels"] = py::cast(result.periodLabels);
+    out["has_date"] = result.hasDate;
+    out["has_time"] = result.hasTime;
+    std::vector<std::pair<std::uint64_t, std::string>> bad, notes;
+    for (LineNote& note : result.badRows) bad.emplace_back(note.line, std::move(note.words));
+    for (LineNote& note : result.notes) notes.emplace_back(note.line, std::move(note.words));
+    out["bad_rows"] = py::cast(bad);
+    out["notes"] = py::cast(notes);
+    out["failure"] = py::cast(result.failure);
+    return out;
+}
+
 // One set of levels, as the one-shot command gives them: names, the
 // texts' values, the texts, the status and the decimals. None when the
 // levels leave the range of a double.
@@ -176,6 +222,8 @@ PYBIND11_MODULE(_kestrune, module) {
     module.def("reckon", &reckon, py::arg("nanoseconds"), py::arg("open"), py::arg("high"), py::arg("low"),
                py::arg("close"), py::arg("method"), py::arg("precision"), py::arg("period"),
                py::arg("day_start_seconds"), py::arg("every_bar"));
+    module.def("reckon_file", &reckonFileAt, py::arg("path"), py::arg("method"), py::arg("precision"),
+               py::arg("period"), py::arg("day_start_seconds"), py::arg("every_bar"), py::arg("date_order"));
     module.def("levels", &levelsOf, py::arg("high"), py::arg("low"), py::arg("close"), py::arg("open"),
                py::arg("method"), py::arg("precision"));
     module.def("times_from_texts", &timesFromTexts, py::arg("dates"), py::arg("times"));
@@ -189,6 +237,7 @@ PYBIND11_MODULE(_kestrune, module) {
             case kestrune::Column::High: return "high";
             case kestrune::Column::Low: return "low";
             case kestrune::Column::Close: return "close";
+            case kestrune::Column::DateTime:  // a date and its time in one text: not read from columns yet
             case kestrune::Column::Other: break;
         }
         return std::nullopt;

@@ -245,10 +245,8 @@ def _columns_of(data: Any, method: str) -> Tuple[_Times, Dict[str, Any], Any]:
         times = _times_of(data[found["date"]], data[found["time"]] if "time" in found else None)
         columns = {kind: data[name] for kind, name in found.items() if kind in ("open", "high", "low", "close")}
         return times, columns, pd.RangeIndex(len(times.nanoseconds))
-    if isinstance(data, (str, os.PathLike)):
-        raise NotImplementedError("a history file is read by kestrune-levels --csv; "
-                                  "pivots takes a DataFrame or a mapping of arrays")
-    raise TypeError(f"data must be a pandas DataFrame or a mapping of arrays, not {type(data).__name__}")
+    raise TypeError(f"data must be a pandas DataFrame, a mapping of arrays or a path to a history file, "
+                    f"not {type(data).__name__}")
 
 
 def _day_start_seconds(day_start: Any, period: Optional[str]) -> int:
@@ -275,7 +273,8 @@ def _label(index: Any, row: int) -> Any:
 
 def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
            day_start: Union[str, datetime.time, None] = None, precision: Union[str, int] = "auto",
-           every_bar: bool = False, errors: str = "raise", texts: bool = False) -> pd.DataFrame:
+           every_bar: bool = False, errors: str = "raise", texts: bool = False,
+           date_order: Optional[str] = None) -> pd.DataFrame:
     """The levels of every period of a price history, as
     ``kestrune-levels --period PERIOD --csv`` gives them.
 
@@ -288,7 +287,10 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
         or texts read as the command line reads them (``2024.01.02``,
         ``2024-01-02``, ``20240102``, ``02-Jan-24``, ...) with a time column
         of ``HH:MM`` or ``HH:MM:SS`` texts beside it. float64 price columns
-        are read in place.
+        are read in place. Or a path (str or os.PathLike) to a history
+        file, read as ``kestrune-levels --csv FILE`` reads it: the same
+        layouts (a header in any usual spelling, or the terminals' exports
+        without one), the same delimiters, dates and bad rows.
     period
         "day" (default), "week" (Sunday to Saturday), "month", "quarter" or
         "year"; None for one row a bar, its levels for the session after.
@@ -314,6 +316,10 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
     texts
         True: each level column holds the texts the window shows (str)
         instead of their float64 values.
+    date_order
+        A history file's slash dates with the year last: "DMY" (day first)
+        or "MDY" (month first); None (default) judges them from the file,
+        as ``--date-order`` does.
 
     Returns a DataFrame. With a period, one row a period, oldest first
     (whatever the input's order): ``period`` (its label: ``2024-01-02``,
@@ -323,6 +329,12 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
     period, the levels and status aligned to the input's index.
     ``result.attrs["notes"]`` holds what kestrune-levels says on stderr of
     a good history (a last period not complete, Woodie rows not made).
+
+    From a history file the DataFrame holds the command line's CSV field
+    for field: indexed by the file's ``line``, the ``date`` and ``time``
+    texts (where the file has them; with every_bar, none), ``period``,
+    the levels and ``status``; a bad row is named by its line, as
+    ``LINE: reason``.
     """
     method = _check_choice("method", method, METHODS)
     precision = _precision(precision)
@@ -334,6 +346,13 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
         raise ValueError("every_bar needs a period")
     errors = _check_choice("errors", errors, ("raise", "skip"))
     day_start_seconds = _day_start_seconds(day_start, period)
+    if date_order is not None:
+        _check_choice("date_order", date_order, ("DMY", "MDY"))
+    if isinstance(data, (str, os.PathLike)):
+        return _pivots_of_file(os.fspath(data), method, precision, period, day_start_seconds,
+                               bool(every_bar), errors, texts, date_order)
+    if date_order is not None:
+        raise ValueError("date_order is for a history file: a column of texts is read by its own forms")
 
     times, columns, index = _columns_of(data, method)
     needed = (["open"] if _kestrune.needs_open(method) else []) + ["high", "low", "close"]
@@ -396,3 +415,39 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
     result.attrs["notes"] = notes
     return result
 
+
+
+def _pivots_of_file(path: str, method: str, precision: str, period: Optional[str], day_start_seconds: int,
+                    every_bar: bool, errors: str, texts: bool, date_order: Optional[str]) -> pd.DataFrame:
+    """pivots of a history file: the rows of kestrune-levels --csv FILE."""
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    made = _kestrune.reckon_file(path, method, precision, period, day_start_seconds, every_bar, date_order)
+    if made["failure"]:
+        raise ValueError(made["failure"])
+    bad = [BadRow(line, line, words) for line, words in made["bad_rows"]]
+    if bad and errors == "raise":
+        more = f" (and {len(bad) - 1} more bad rows; errors='skip' leaves them out)" if len(bad) > 1 else ""
+        raise ValueError(f"{bad[0].row}: {bad[0].reason}{more}")
+    level_names = made["level_names"]
+    result = pd.DataFrame(index=pd.Index(made["lines"], name="line"))
+    if not every_bar:
+        if made["has_date"]:
+            result["date"] = pd.Series(made["dates"], dtype=object, index=result.index)
+        if made["has_time"]:
+            result["time"] = pd.Series(made["times"], dtype=object, index=result.index)
+        if period is not None:
+            result["period"] = pd.Series(made["period_labels"], dtype=object, index=result.index)
+    rows = len(made["status"])
+    if texts:
+        table = np.array(made["texts"], dtype=object).reshape(rows, len(level_names))
+        table[table == ""] = None
+    else:
+        table = made["values"]
+    for j, name in enumerate(level_names):
+        result[name] = table[:, j]
+    codes = [STATUS_TEXTS.index(text) if text else -1 for text in made["status"]]
+    result["status"] = pd.Categorical.from_codes(codes, categories=list(STATUS_TEXTS))
+    result.attrs["bad_rows"] = bad
+    result.attrs["notes"] = [f"{line}: {words}" if line else words for line, words in made["notes"]]
+    return result

@@ -28,6 +28,7 @@ class BadRow(NamedTuple):
 def levels(high: Union[float, str], low: Union[float, str], close: Union[float, str], *,
            open: Union[float, str, None] = ..., method: str = ..., precision: Union[str, int] = ...) -> Levels: ...
 
-def pivots(data: Union[pd.DataFrame, Mapping[str, Any]], *, period: Optional[str] = ..., method: str = ...,
-           day_start: Union[str, datetime.time, None] = ..., precision: Union[str, int] = ...,
-           every_bar: bool = ..., errors: str = ..., texts: bool = ...) -> pd.DataFrame: ...
+def pivots(data: Union[pd.DataFrame, Mapping[str, Any], str, os.PathLike[str]], *, period: Optional[str] = ...,
+           method: str = ..., day_start: Union[str, datetime.time, None] = ..., precision: Union[str, int] = ...,
+           every_bar: bool = ..., errors: str = ..., texts: bool = ...,
+           date_order: Optional[str] = ...) -> pd.DataFrame: ...
