@@ -338,7 +338,10 @@ void Form1DesktopTest::helpBoxLinesNeverWrap() {
             shownHeight = label->heightForWidth(label->width());
             oneLineEachHeight = label->heightForWidth(100000);
         }
-        onScreen = shown.screen()->availableGeometry().contains(shown.frameGeometry());
+        // The window manager may place and frame the box a little after it
+        // shows: wait for it to be on the screen, as a user sees it.
+        onScreen = QTest::qWaitFor(
+            [&] { return shown.screen()->availableGeometry().contains(shown.frameGeometry()); }, 10000);
     });
     QVERIFY(waitFor([this] { return hasFocusBack(box("txtOpen")); }));
     QVERIFY(pressKeys({"alt+h"}));
