@@ -49,12 +49,9 @@ Precision precisionNamed(const std::string& name) {
     return *precision;
 }
 
-using PriceColumn = py::array_t<double, py::array::c_style>;
-
-// The rows of levels of a history's columns, as tables.
-py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::optional<PriceColumn> open, PriceColumn high,
-                PriceColumn low, PriceColumn close, const std::string& method, const std::string& precision,
-                std::optional<std::string> period, int dayStartSeconds, bool everyBar) {
+// The history's options from the module's words, as the command line's.
+HistoryOptions historyOptionsNamed(const std::string& method, const std::string& precision,
+                                   const std::optional<std::string>& period, int dayStartSeconds, bool everyBar) {
     HistoryOptions options{.method = methodNamed(method),
                            .precision = precisionNamed(precision),
                            .period = Period::Bar,
@@ -66,6 +63,16 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
         if (!named) throw py::value_error("period takes day, week, month, quarter or year, not " + *period);
         options.period = *named;
     }
+    return options;
+}
+
+using PriceColumn = py::array_t<double, py::array::c_style>;
+
+// The rows of levels of a history's columns, as tables.
+py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::optional<PriceColumn> open, PriceColumn high,
+                PriceColumn low, PriceColumn close, const std::string& method, const std::string& precision,
+                std::optional<std::string> period, int dayStartSeconds, bool everyBar) {
+    HistoryOptions options = historyOptionsNamed(method, precision, period, dayStartSeconds, everyBar);
     const auto size = static_cast<std::size_t>(nanoseconds.size());
     for (const PriceColumn* column : {&high, &low, &close}) {
         if (static_cast<std::size_t>(column->size()) != size) throw py::value_error("the columns differ in length");
@@ -111,17 +118,7 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
 py::dict reckonFileAt(const std::string& path, const std::string& method, const std::string& precision,
                       std::optional<std::string> period, int dayStartSeconds, bool everyBar,
                       std::optional<std::string> dateOrder) {
-    HistoryOptions options{.method = methodNamed(method),
-                           .precision = precisionNamed(precision),
-                           .period = Period::Bar,
-                           .dayStartSeconds = dayStartSeconds,
-                           .everyBar = everyBar,
-                           .candles = false};
-    if (period) {
-        const std::optional<Period> named = periodFromName(*period);
-        if (!named) throw py::value_error("period takes day, week, month, quarter or year, not " + *period);
-        options.period = *named;
-    }
+    HistoryOptions options = historyOptionsNamed(method, precision, period, dayStartSeconds, everyBar);
     if (dateOrder) options.dateOrder = *dateOrder == "DMY" ? DateOrder::DayFirst : DateOrder::MonthFirst;
     FileResult result;
     {
