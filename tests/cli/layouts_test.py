@@ -26,9 +26,9 @@ program, folder, readme_path = sys.argv[1:4]
 with open(readme_path, encoding="utf-8") as f:
     readme = f.read()
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("levels_oracle", os.path.join(here, "levels_oracle.py"))
-oracle = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(oracle)
+oracle_source = importlib.util.spec_from_file_location("levels_oracle", os.path.join(here, "levels_oracle.py"))
+oracle = importlib.util.module_from_spec(oracle_source)
+oracle_source.loader.exec_module(oracle)
 failures = []
 
 
