@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 
+#include "fixed_decimals.h"
 #include "number_rules.h"
 #include "powers_of_ten.h"
 
@@ -122,45 +123,6 @@ std::string_view statusText(double close, double pivot) {
 
 namespace {
 
-// The text of every fraction of 2 or 4 places, trailing zeros dropped: its
-// characters and how many of them there are.
-struct FractionText {
-    std::array<char, 4> digits;
-    std::uint8_t count;
-};
-
-template <int Places>
-constexpr auto makeFractionTexts() {
-    constexpr int kCount = Places == 2 ? 100 : 10000;
-    std::array<FractionText, kCount> texts{};
-    for (int fraction = 0; fraction < kCount; ++fraction) {
-        FractionText& text = texts[static_cast<std::size_t>(fraction)];
-        int rest = fraction;
-        for (int place = Places - 1; place >= 0; --place) {
-            text.digits[static_cast<std::size_t>(place)] = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
-        int count = Places;
-        while (count > 0 && text.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
-        text.count = static_cast<std::uint8_t>(count);
-    }
-    return texts;
-}
-
-constexpr auto kTwoPlaceFractions = makeFractionTexts<2>();
-constexpr auto kFourPlaceFractions = makeFractionTexts<4>();
-
-// Writes the fraction (below 10^Places) after a point, trailing zeros
-// dropped; nothing when it is zero.
-template <int Places>
-char* writeFraction(char* out, std::uint32_t fraction) {
-    if (fraction == 0) return out;
-    const FractionText& text = Places == 2 ? kTwoPlaceFractions[fraction] : kFourPlaceFractions[fraction];
-    *out++ = '.';
-    std::memcpy(out, text.digits.data(), Places);  // the out buffer has room to spare
-    return out + text.count;
-}
-
 // Small integer parts, as most prices have, without the general routine.
 char* writeIntegerPart(char* out, std::uint64_t integer) {
     if (integer < 10) {
@@ -168,28 +130,6 @@ char* writeIntegerPart(char* out, std::uint64_t integer) {
         return out + 1;
     }
     return std::to_chars(out, out + 20, integer).ptr;
-}
-
-// The rounded level is the double nearest to k / 10^Places for the integer
-// k below. While k has at most 15 digits that decimal is what the 15-digit
-// text of the double gives back, so k itself is written with the point put
-// in. Larger levels take the general rule.
-template <int Places>
-std::size_t writeScaledLevel(double level, char* out) {
-    constexpr std::uint32_t kScale = Places == 2 ? 100 : 10000;
-    const double scaled = nearestIntegerTiesToEven(level * kScale);
-    if (!(scaled < 1e15 && scaled > -1e15)) return writeNumberText(roundToDecimals(level, Places), out);
-    const std::int64_t signedK = static_cast<std::int64_t>(scaled);
-    if (signedK == 0) {
-        *out = '0';
-        return 1;
-    }
-    const std::uint64_t k = static_cast<std::uint64_t>(signedK < 0 ? -signedK : signedK);
-    char* end = out;
-    if (signedK < 0) *end++ = '-';
-    end = writeIntegerPart(end, k / kScale);
-    end = writeFraction<Places>(end, static_cast<std::uint32_t>(k % kScale));
-    return static_cast<std::size_t>(end - out);
 }
 
 // The same for any other count of places up to 8, without the tables:
@@ -226,9 +166,13 @@ std::size_t writeScaledLevel(double level, char* out) {
 
 }  // namespace
 
+char* writeRoundedLevelByTheRule(double level, int places, char* out) {
+    return out + writeNumberText(roundToDecimals(level, places), out);
+}
+
 std::size_t writeLevelText(double level, int decimals, char* out) {
-    if (decimals == 2) return writeScaledLevel<2>(level, out);
-    if (decimals == 4) return writeScaledLevel<4>(level, out);
+    if (decimals == 2) return static_cast<std::size_t>(writeFixedDecimals<2>(level, out) - out);
+    if (decimals == 4) return static_cast<std::size_t>(writeFixedDecimals<4>(level, out) - out);
     if (decimals >= 0 && decimals <= 8) return writeScaledLevel(level, decimals, out);
     return writeNumberText(roundToDecimals(level, decimals), out);
 }
