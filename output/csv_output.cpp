@@ -1,6 +1,8 @@
 #include "output/csv_output.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace kestrune {
@@ -10,11 +12,44 @@ namespace {
 std::size_t quotedLengthBound(std::string_view text) { return 2 * text.size() + 2; }
 
 // A field as CSV has it, into an OutputBuffer or a StringOut.
+bool needsQuotes(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+
+// Whether a word holds a byte below 0x2D, as ',', '"', CR and LF are
+// (and the digits, points, colons and dashes of dates and times are not).
+template <typename Word>
+bool anyByteBelowComma(Word word) {
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101u), kHighs = static_cast<Word>(0x8080808080808080u);
+    return static_cast<Word>((word - kOnes * 0x2D) & ~word & kHighs) != 0;
+}
+
+// The text's bytes from `at` on, 4 or 8 bytes at a time, the last load
+// overlapping the one before: whether any is below ','.
+template <typename Word>
+bool anyBelowCommaByWords(std::string_view text) {
+    Word word;
+    bool anyLow = false;
+    for (std::size_t at = 0; at + sizeof(Word) < text.size(); at += sizeof(Word)) {
+        std::memcpy(&word, text.data() + at, sizeof(Word));
+        anyLow |= anyByteBelowComma(word);
+    }
+    std::memcpy(&word, text.data() + text.size() - sizeof(Word), sizeof(Word));
+    return anyLow || anyByteBelowComma(word);
+}
+
+// No byte of the text needs the field quoted. Where no byte is below ','
+// (dates, times, prices) that is told a word at a time; otherwise byte by
+// byte.
+[[gnu::always_inline]] inline bool plainField(std::string_view text) {
+    if (text.size() >= 8 ? !anyBelowCommaByWords<std::uint64_t>(text)
+                         : text.size() >= 4 && !anyBelowCommaByWords<std::uint32_t>(text)) {
+        return true;
+    }
+    return std::none_of(text.begin(), text.end(), needsQuotes);
+}
+
 template <typename Out>
 void putField(Out& out, std::string_view text) {
-    const bool plain = std::none_of(text.begin(), text.end(),
-                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-    if (plain) {
+    if (plainField(text)) {
         out.put(text);
         return;
     }

@@ -27,6 +27,32 @@ TEST(CsvOutput, FieldsNeedingQuotesAreQuoted) {
     close(fd);
 }
 
+// Fields are looked at several bytes at a time: each character that needs
+// quotes, alone among digits at every place of fields of every length up
+// to three words, is found; and a field of bytes that need none (some
+// below ',', some above) stays as it is.
+TEST(CsvOutput, EveryPlaceOfAQuotedCharacterIsFound) {
+    for (std::size_t length = 1; length <= 24; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char special : {',', '"', '\r', '\n'}) {
+                std::string text(length, '7');
+                text[at] = special;
+                std::string expected = "\"";
+                for (const char c : text) expected += c == '"' ? std::string("\"\"") : std::string(1, c);
+                expected += '"';
+                std::string quoted;
+                appendCsvRecord(quoted, std::vector<std::string_view>{text}, 1);
+                ASSERT_EQ(quoted, expected) << length << " at " << at;
+            }
+        }
+        std::string plain(length, '.');
+        for (std::size_t i = 0; i < length; ++i) plain[i] = "0:- +!#\x7f\x80\xff"[i % 10];
+        std::string written;
+        appendCsvRecord(written, std::vector<std::string_view>{plain}, 1);
+        ASSERT_EQ(written, plain) << length;
+    }
+}
+
 // A record's fields as they came, quoted where CSV needs it, and empty
 // ones up to the header's width.
 TEST(CsvOutput, RecordsAreWrittenFieldByFieldUpToTheirWidth) {
