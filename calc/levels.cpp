@@ -64,33 +64,37 @@ std::optional<double> pivotSumFromDigits(const PriceDigits& digits) {
 std::optional<LevelSet> computeLevels(double high, double low, double close, const PriceDigits* digits) {
     const std::optional<double> pivot = pivotPoint(high, low, close, digits);
     if (!pivot) return std::nullopt;
-    const double p = *pivot;
-
     LevelSet levels;
-    levels[Level::P] = p;
-    levels[Level::S1] = 2.0 * p - high;
-    levels[Level::R1] = 2.0 * p - low;
-    levels[Level::S2] = p - (levels[Level::R1] - levels[Level::S1]);
-    levels[Level::R2] = p + (levels[Level::R1] - levels[Level::S1]);
-    levels[Level::S3] = low - 2.0 * (high - p);
-    levels[Level::R3] = high + 2.0 * (p - low);
+    if (!levelsFromPivot(*pivot, high, low, close, levels.values)) return std::nullopt;
+    return levels;
+}
+
+bool levelsFromPivot(double p, double high, double low, double close, std::array<double, kLevelCount>& values) {
+    auto level = [&values](Level which) -> double& { return values[static_cast<std::size_t>(which)]; };
+    level(Level::P) = p;
+    level(Level::S1) = 2.0 * p - high;
+    level(Level::R1) = 2.0 * p - low;
+    level(Level::S2) = p - (level(Level::R1) - level(Level::S1));
+    level(Level::R2) = p + (level(Level::R1) - level(Level::S1));
+    level(Level::S3) = low - 2.0 * (high - p);
+    level(Level::R3) = high + 2.0 * (p - low);
 
     const double range = high - low;
-    levels[Level::H1] = range * kMultiplier1 + close;
-    levels[Level::H2] = range * kMultiplier2 + close;
-    levels[Level::H3] = range * kMultiplier3 + close;
-    levels[Level::H4] = range * kMultiplier4 + close;
-    levels[Level::L1] = close - range * kMultiplier1;
-    levels[Level::L2] = close - range * kMultiplier2;
-    levels[Level::L3] = close - range * kMultiplier3;
-    levels[Level::L4] = close - range * kMultiplier4;
+    level(Level::H1) = range * kMultiplier1 + close;
+    level(Level::H2) = range * kMultiplier2 + close;
+    level(Level::H3) = range * kMultiplier3 + close;
+    level(Level::H4) = range * kMultiplier4 + close;
+    level(Level::L1) = close - range * kMultiplier1;
+    level(Level::L2) = close - range * kMultiplier2;
+    level(Level::L3) = close - range * kMultiplier3;
+    level(Level::L4) = close - range * kMultiplier4;
 
     // An overflowing step leaves an infinity (or a NaN from two of them) in
-    // every level computed from it.
-    for (const double value : levels.values) {
-        if (!std::isfinite(value)) return std::nullopt;
-    }
-    return levels;
+    // every level computed from it. Each level times zero is a zero where
+    // it is finite and NaN where not: their sum tells all fifteen at once.
+    double probe = 0.0;
+    for (const double value : values) probe += value * 0.0;
+    return probe == 0.0;
 }
 
 // The last three characters of the close's text begin with its point

@@ -4,18 +4,17 @@ namespace kestrune {
 
 bool LevelWriter::write(std::string_view date, std::string_view time, std::string_view label, const Bar& bar,
                         std::uint64_t lineNumber, const PriceDigits* digits, const Candle& candle) {
-    const std::optional<MethodLevels> levels = computeMethod(method_, bar, digits);
-    if (!levels) {
+    if (!computeMethodInto(method_, bar, digits, levels_)) {
         why_.problem = Problem::PricesTooLarge;
         bad(lineNumber);
         return false;
     }
     const int decimals = decimalsFor(precision_, bar.close, digits ? &digits->close : nullptr);
-    const std::size_t length = writeLevelTexts(*levels, decimals, bar.close, ',', levelTexts_.data());
+    const std::size_t length = writeLevelTexts(levels_, decimals, bar.close, ',', levelTexts_.data());
     const LevelRow row{.date = date,
                        .time = time,
                        .periodLabel = label,
-                       .levels = *levels,
+                       .levels = levels_,
                        .decimals = decimals,
                        .levelTexts = {levelTexts_.data(), length},
                        .candle = candle.bar ? *candle.bar : bar,
