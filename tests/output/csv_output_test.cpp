@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -71,6 +72,38 @@ TEST(CsvOutput, RecordsAreWrittenFieldByFieldUpToTheirWidth) {
         std::string out = "kept:";
         appendCsvRecord(out, c.fields, c.width);
         EXPECT_EQ(out, "kept:" + std::string(c.expected));
+    }
+}
+
+// Fields that lie in one text, as a record's do, are written at once only
+// where that is what field by field gives: a comma between each two and
+// none inside one, no quote, CR or LF anywhere.
+TEST(CsvOutput, FieldsOfOneTextAreWrittenAsFieldByField) {
+    // Each field given by where it starts and how long it is in `text`.
+    const struct {
+        std::string_view text;
+        std::vector<std::pair<std::size_t, std::size_t>> fields;
+        std::size_t width;
+        std::string_view expected;
+    } cases[] = {
+        {"2024.01.02,00:00,1.09215,1.09620,1.08870,1.09500,1234", {{0, 10}, {11, 5}, {17, 7}, {25, 7}, {33, 7},
+                                                                    {41, 7}, {49, 4}},
+         9, "2024.01.02,00:00,1.09215,1.09620,1.08870,1.09500,1234,,"},
+        {"a,b,c", {{0, 3}, {4, 1}}, 2, "\"a,b\",c"},
+        {"a;b;c,d", {{0, 1}, {2, 1}, {4, 3}}, 3, "a,b,\"c,d\""},
+        {"a,b;c", {{0, 1}, {2, 3}}, 2, "a,b;c"},
+        {"x,say \"hi\" twice over,y", {{0, 1}, {2, 19}, {22, 1}}, 3, "x,\"say \"\"hi\"\" twice over\",y"},
+        {"a longer field,with\r\nline ends,z", {{0, 14}, {15, 15}, {31, 1}}, 3,
+         "a longer field,\"with\r\nline ends\",z"},
+        {"one,,three", {{0, 3}, {4, 0}, {5, 5}}, 3, "one,,three"},
+        {"a,,b", {{0, 1}, {3, 1}}, 2, "a,b"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> fields;
+        for (const auto& [begin, size] : c.fields) fields.push_back(c.text.substr(begin, size));
+        std::string out = "kept:";
+        appendCsvRecord(out, fields, c.width);
+        EXPECT_EQ(out, "kept:" + std::string(c.expected)) << c.text;
     }
 }
 
