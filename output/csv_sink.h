@@ -28,7 +28,6 @@ public:
 private:
     CsvOutput& csv_;
     Reports& reports_;
-    std::string words_;  // reused from one bad row to the next
 };
 
 }  // namespace kestrune
