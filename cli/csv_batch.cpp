@@ -24,6 +24,8 @@ class BothSinks final : public RowSink {
 public:
     BothSinks(RowSink& first, RowSink& second) : first_(first), second_(second) {}
     bool levelRow(const LevelRow& row) override { return first_.levelRow(row) && second_.levelRow(row); }
+    // The texts in the CSV's room, which the second sink reads there.
+    char* levelTextsRoom(const LevelRow& row) override { return first_.levelTextsRoom(row); }
     bool barRow(const BarRow& row) override { return first_.barRow(row) && second_.barRow(row); }
     void badRow(const BadRow& row) override { first_.badRow(row); }
     void noRow(std::uint64_t line, NoRow why) override { first_.noRow(line, why); }
