@@ -119,11 +119,18 @@ template <int Places>
     constexpr double kRoundingBias = 6755399441055744.0;
     const std::int64_t k = std::bit_cast<std::int64_t>(scaled + kRoundingBias) -
                            std::bit_cast<std::int64_t>(kRoundingBias);
-    const std::uint64_t negative = static_cast<std::uint64_t>(k) >> 63;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(k) : static_cast<std::uint64_t>(k);
-    *out = '-';
-    char* end = fixed_decimals::writeIntegerPart(magnitude / kUnit, out + negative);
-    return fixed_decimals::writeFraction<Places>(static_cast<std::uint32_t>(magnitude % kUnit), end);
+    // Levels below zero are rare, and come in runs: a branch costs less
+    // than working the sign in on every level.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(k);
+    if (k < 0) [[unlikely]] {
+        *out++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    // The quotient once, its remainder from it (else it is worked out twice).
+    const std::uint64_t integer = magnitude / kUnit;
+    const auto fraction = static_cast<std::uint32_t>(magnitude - integer * kUnit);
+    char* const end = fixed_decimals::writeIntegerPart(integer, out);
+    return fixed_decimals::writeFraction<Places>(fraction, end);
 }
 
 }  // namespace kestrune
