@@ -257,6 +257,15 @@ std::optional<int> readSecondsTime(std::string_view text) {
 }
 }  // namespace
 
+bool readZonedTimeOfDay(std::string_view text, int& seconds, int& offsetSeconds) {
+    offsetSeconds = kNoOffset;
+    const std::optional<ClockTime> clock = readClockTime(text);
+    if (!clock) return false;
+    seconds = clock->seconds;
+    if (clock->hasZone) offsetSeconds = clock->offsetMinutes * 60;
+    return true;
+}
+
 std::optional<int> readOtherTimeOfDay(std::string_view text) {
     if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
         if (const std::optional<int> seconds = readSecondsTime(text)) return seconds;

@@ -90,6 +90,20 @@ inline bool readTimeOfDay(std::string_view text, int& seconds) {
     seconds = static_cast<int>((hours * 60 + minutes) * 60);
     return true;
 }
+// No zone written beside a time (readTimeOfDay below).
+inline constexpr int kNoOffset = -1'000'000;
+// readTimeOfDay for texts that may carry a zone: `offsetSeconds` east of
+// UTC where one is written (Z is 0), else kNoOffset.
+bool readZonedTimeOfDay(std::string_view text, int& seconds, int& offsetSeconds);
+// readTimeOfDay, and the zone's offset from UTC in seconds where one is
+// written, else kNoOffset. (HH:MM and HH:MM:SS, which hold none, as fast.)
+inline bool readTimeOfDay(std::string_view text, int& seconds, int& offsetSeconds) {
+    if ((text.size() == 5 && text[2] == ':') || (text.size() == 8 && text[2] == ':' && text[5] == ':')) {
+        offsetSeconds = kNoOffset;
+        return readTimeOfDay(text, seconds);
+    }
+    return readZonedTimeOfDay(text, seconds, offsetSeconds);
+}
 inline std::optional<int> readTimeOfDay(std::string_view text) {
     int seconds = 0;
     if (!readTimeOfDay(text, seconds)) return std::nullopt;

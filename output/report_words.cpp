@@ -131,6 +131,9 @@ std::string historyRefusedWords(const Refusal& why) {
         case Refusal::Kind::TimesUnreadable:
             return "the first " + rows + " rows have no time of day that can be read" + where + ": expected " +
                    std::string(kTimeForms);
+        case Refusal::Kind::ClockUnknown:
+            return "--session-tz needs --tz for times written without an offset from UTC" + where +
+                   ": give --tz with the clock they are written in";
     }
     return {};
 }
@@ -143,6 +146,14 @@ std::string lastPeriodIncompleteWords(std::string_view label) {
     std::snprintf(message.data(), message.size(), "the last period, %.*s, is not complete",
                   static_cast<int>(label.size()), label.data());
     return message.data();
+}
+
+std::string ownOffsetNoteWords(const OwnOffsetNote& note) {
+    return "--tz " + quotedText(note.zone) + " is for times written without an offset from UTC, and is not used for " +
+           "those that carry one (line " + std::to_string(note.line) + ": " + quotedText(note.text) + "): " +
+           (note.sessionClockGiven ? "they are placed by their own offset, their sessions reckoned in --session-tz"
+                                   : "their sessions are reckoned on the clock they are written in (unix time: UTC); "
+                                     "--session-tz sets the sessions' clock");
 }
 
 std::string periodNoteWords(const PeriodNote& note) {

@@ -26,6 +26,7 @@ std::string everyBarRefusedWords(Direction days);
 std::string historyRefusedWords(const Refusal& why);
 std::string lastPeriodIncompleteWords(std::string_view label);
 std::string periodNoteWords(const PeriodNote& note);
+std::string ownOffsetNoteWords(const OwnOffsetNote& note);
 // A --tz or --session-tz that names no zone, or one whose file is unfit.
 std::string zoneProblemWords(std::string_view option, std::string_view text, ZoneProblem problem);
 

@@ -114,9 +114,9 @@ public:
     void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
 
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
-    // Not said to Python yet: the module takes no clocks, and its own
-    // readers of the notes are still to come.
-    void periodNote(const PeriodNote&) override {}
+    void periodNote(const PeriodNote& note) override { result_.notes.push_back(periodNoteWords(note)); }
+    // Its words are the module's own (its options are not --tz's).
+    void ownOffsetNote(const OwnOffsetNote&) override { result_.ownOffsets = true; }
 
 private:
     // `texts`: each level's text followed by a comma, then the status.

@@ -51,6 +51,8 @@ struct ColumnResult {
     std::vector<RowNote> badRows;  // in the order of their rows
     std::vector<RowNote> noRows;  // good rows that gave none (Woodie)
     std::string lastPeriodIncomplete;  // its label, where it is not complete
+    std::vector<std::string> notes;  // on the periods, in words
+    bool ownOffsets = false;  // a clock given for times that carry their own zone
     bool everyBarRefused = false;
     std::string historyRefused;  // why the history was refused whole, in words
     bool newestFirst = false;  // with everyBarRefused: the days, else within a day

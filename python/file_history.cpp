@@ -75,6 +75,9 @@ public:
     void periodNote(const PeriodNote& note) override {
         result_.notes.push_back({.line = 0, .words = periodNoteWords(note)});
     }
+    void ownOffsetNote(const OwnOffsetNote& note) override {
+        result_.notes.push_back({.line = 0, .words = ownOffsetNoteWords(note)});
+    }
 
 private:
     // `texts`: each level's text followed by a comma, then the status.

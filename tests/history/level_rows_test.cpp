@@ -56,6 +56,10 @@ public:
         got.notes.push_back((weekend ? "weekend " : "first ") + std::string(note.label) +
                             (weekend ? " " + std::to_string(note.bars) + " of " + std::to_string(note.usualBars) : ""));
     }
+    void ownOffsetNote(const OwnOffsetNote& note) override {
+        got.notes.push_back("own offset " + std::string(note.zone) + " " + std::string(note.text) + " " +
+                            std::to_string(note.line));
+    }
 };
 
 // Rows of date, time and the four prices, through LevelRows alone.
@@ -262,10 +266,10 @@ TEST(LevelRows, SessionsOnTheClocksGiven) {
     newYork.writtenIn = Zone::find("America/New_York").zone;
     const Recorded bad = levelRows(newYork, {{"2024.11.03", "01:30", "1.1", "1.2", "1.0", "1.15"},
                                              {"2024.03.10", "02:30", "1.1", "1.2", "1.0", "1.15"}});
-    // (The repeated time, among the rows held back to judge the order, is
-    // told once the order is judged.)
-    EXPECT_EQ(bad.bad, (std::vector<Bad>{{2, Problem::SkippedTime, "2024.03.10", Direction::OldestFirst},
-                                         {1, Problem::RepeatedTime, "2024.11.03", Direction::OldestFirst}}));
+    // Each at its row, though both are among the rows held back to judge
+    // the order.
+    EXPECT_EQ(bad.bad, (std::vector<Bad>{{1, Problem::RepeatedTime, "2024.11.03", Direction::OldestFirst},
+                                         {2, Problem::SkippedTime, "2024.03.10", Direction::OldestFirst}}));
     EXPECT_EQ(bad.zones, (std::vector<std::string>{"America/New_York", "America/New_York"}));
 }
 
@@ -320,6 +324,7 @@ public:
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
     void periodNote(const PeriodNote&) override {}
+    void ownOffsetNote(const OwnOffsetNote&) override {}
 };
 
 // 45 days of bars every 20 minutes, from 2024-01-01, prices of 5
