@@ -17,6 +17,7 @@ namespace {
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400 * kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 3> kStatusTexts = {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot};
+constexpr OptionNames kModuleOptionNames{.dayStart = "day_start", .writtenIn = "tz", .sessionsIn = "session_tz"};
 
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
@@ -90,7 +91,8 @@ public:
         // are named from its time.
         std::optional<RowTimeTexts> texts;
         const bool namesTime = row.problem == Problem::OutOfOrder || row.problem == Problem::OutOfOrderAt ||
-                               row.problem == Problem::OutOfOrderWithinDay || row.problem == Problem::PastLastDay;
+                               row.problem == Problem::OutOfOrderWithinDay || row.problem == Problem::PastLastDay ||
+                               row.problem == Problem::SkippedTime || row.problem == Problem::RepeatedTime;
         if (namesTime && row.text.empty()) {
             texts.emplace(columns_.nanoseconds[row.line - 1]);
             named.text = {texts->date.data(), texts->date.size()};
@@ -111,12 +113,16 @@ public:
         (void)withinDays;
     }
 
-    void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
+    void historyRefused(const Refusal& why) override {
+        result_.historyRefused = historyRefusedWords(why, kModuleOptionNames);
+    }
 
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
-    void periodNote(const PeriodNote& note) override { result_.notes.push_back(periodNoteWords(note)); }
-    // Its words are the module's own (its options are not --tz's).
-    void ownOffsetNote(const OwnOffsetNote&) override { result_.ownOffsets = true; }
+    void periodNote(const PeriodNote& note) override {
+        result_.notes.push_back(periodNoteWords(note, kModuleOptionNames));
+    }
+    // Said by the module itself, which knows the index carries its zone.
+    void ownOffsetNote(const OwnOffsetNote&) override {}
 
 private:
     // `texts`: each level's text followed by a comma, then the status.
@@ -172,8 +178,9 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
                               .prices = columns.prices,
                               .firstLine = 1};
     for (std::size_t i = 0; i < columns.size; ++i) {
-        // Most rows, those that continue a session, at once.
-        i = rows.valueRowsInSession(values, i);
+        // Most rows, those that continue a session, at once (where their
+        // times are the sessions' own).
+        if (!columns.offsets) i = rows.valueRowsInSession(values, i);
         if (i == columns.size) break;
         const std::uint64_t line = i + 1;
         const std::int64_t nanoseconds = columns.nanoseconds[i];
@@ -205,7 +212,8 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
         if (!good) continue;
         const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
         const auto seconds = static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond);
-        rows.valueRow(static_cast<DayNumber>(day), seconds, nanoseconds, bar, line);
+        rows.valueRow(static_cast<DayNumber>(day), seconds, nanoseconds, bar, line,
+                      columns.offsets ? columns.offsets[i] : kNoOffset);
     }
     rows.finish();
     std::stable_sort(result.badRows.begin(), result.badRows.end(),
