@@ -273,6 +273,55 @@ TEST(LevelRows, SessionsOnTheClocksGiven) {
     EXPECT_EQ(bad.zones, (std::vector<std::string>{"America/New_York", "America/New_York"}));
 }
 
+// Times that carry their own zone, one field a time: with the session
+// clock given, placed by their offset and reckoned in it; with none, on
+// the clock they are written in (unix time: UTC); --tz is not used for
+// them, said once. With a session clock and no --tz, a time written with
+// no zone refuses the history.
+TEST(LevelRows, TimesOfTheirOwnZonePlacedByIt) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> writtenIn, sessionsIn;
+        std::vector<std::string> times;
+        std::vector<std::string> periods;  // each row's label
+        std::vector<std::string> notes;
+        std::optional<Refusal::Kind> refused = std::nullopt;
+    };
+    // 21:59 UTC is 16:59 in New York on 8 March, 17:59 on 11 March.
+    const std::vector<std::string> utc = {"2024-03-08T21:59:00Z", "2024-03-11T21:59:00Z"};
+    const std::vector<std::string> unix = {"1709935140", "1710194340000"};  // the same moments
+    const std::vector<std::string> newYork = {"2024-03-08T16:59:00-05:00", "2024-03-11T17:59:00-04:00"};
+    const Case cases[] = {
+        {"Z, New York's sessions", std::nullopt, "America/New_York", utc, {"2024-03-08", "2024-03-12"}, {}},
+        {"unix time, New York's sessions", std::nullopt, "America/New_York", unix, {"2024-03-08", "2024-03-12"}, {}},
+        {"New York's offsets, as written", std::nullopt, std::nullopt, newYork, {"2024-03-08", "2024-03-12"}, {}},
+        {"New York's offsets in UTC's sessions", std::nullopt, "UTC", newYork, {"2024-03-09", "2024-03-12"}, {}},
+        {"unix time, as written: UTC", std::nullopt, std::nullopt, unix, {"2024-03-09", "2024-03-12"}, {}},
+        {"--tz not used", "Asia/Tokyo", "America/New_York", utc, {"2024-03-08", "2024-03-12"},
+         {"own offset Asia/Tokyo 2024-03-08T21:59:00Z 1"}},
+        {"--tz not used, nor its sessions", "Asia/Tokyo", std::nullopt, unix, {"2024-03-09", "2024-03-12"},
+         {"own offset Asia/Tokyo 1709935140 1"}},
+        {"no zone, no --tz", std::nullopt, "UTC", {"2024-03-08 21:59", "2024-03-11 21:59"}, {}, {},
+         Refusal::Kind::ClockUnknown},
+    };
+    for (const Case& c : cases) {
+        HistoryOptions options;
+        options.period = Period::Day;
+        options.dayStartSeconds = 17 * 3600;
+        if (c.writtenIn) options.writtenIn = Zone::find(*c.writtenIn).zone;
+        if (c.sessionsIn) options.sessionsIn = Zone::find(*c.sessionsIn).zone;
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& time : c.times) rows.push_back({time, "1.1", "1.2", "1.0", "1.15"});
+        const Recorded got = oneFieldRows(options, rows);
+        std::vector<std::string> periods;
+        for (const std::string& row : got.rows) periods.push_back(row.substr(row.find(',', row.find(',') + 1) + 1, 10));
+        EXPECT_EQ(periods, c.periods) << c.what;
+        EXPECT_EQ(got.notes, c.notes) << c.what;
+        EXPECT_EQ(got.historyRefused, c.refused) << c.what;
+        EXPECT_TRUE(got.bad.empty()) << c.what;
+    }
+}
+
 // A first period begun after its first weekday, and a Sunday session of
 // one bar where a weekday's usually has eight: both said, as values. Where
 // the weekdays' usually have four, one bar is a quarter, not under it.
@@ -291,6 +340,13 @@ TEST(LevelRows, FirstPeriodsAndWeekendSessionsAreNoted) {
         }
     }
     EXPECT_EQ(levelRows(days, rows).notes, (std::vector<std::string>{"weekend 2024-01-07 1 of 8"}));
+    // The same with --every-bar, where those levels are in force on the
+    // bars after them.
+    HistoryOptions everyBar = days;
+    everyBar.everyBar = true;
+    EXPECT_EQ(levelRows(everyBar, rows).notes, (std::vector<std::string>{"weekend 2024-01-07 1 of 8"}));
+    everyBar.period = Period::Week;
+    EXPECT_EQ(levelRows(everyBar, rows).notes, (std::vector<std::string>{"first 2024-W01"}));
     rows.erase(rows.begin() + 4, rows.begin() + 8);  // the Friday's last four
     rows.erase(rows.begin() + 5, rows.begin() + 9);  // the Monday's first four
     EXPECT_TRUE(levelRows(days, rows).notes.empty());
