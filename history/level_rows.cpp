@@ -73,6 +73,7 @@ LevelRows::LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, 
     }
     if (periods_ && options.sessionsIn) sessionClock_.emplace(*options.sessionsIn);
     clockUnknown_ = periods_ && options.sessionsIn && !options.writtenIn;
+    clocksGiven_ = clocks_ || clockUnknown_;
     zoned_ = periods_ && (options.writtenIn || options.sessionsIn);
     if (options.method == Method::Woodie && !periods_) woodie_.emplace(writer_);
 }
@@ -233,20 +234,13 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
 [[gnu::noinline]] void LevelRows::zonedValueRow(RowTime time, int offsetSeconds, const Bar& bar,
                                                 std::uint64_t lineNumber) {
     const RowFields none{};
-    if (offsetSeconds != kNoOffset) {
-        if (!placeByOffset(time, offsetSeconds, none, lineNumber)) return;
-    } else if (clocks_) {
-        if (!placeOnClocks(time, none, lineNumber)) {
-            if (refused_) return;
-            if (judged_) {
-                gap();
-            } else {
-                holdGap(lineNumber);
-            }
-            return;
+    if (!placeOnClocksGiven(time, offsetSeconds, none, lineNumber)) {
+        if (refused_) return;
+        if (judged_) {
+            gap();
+        } else {
+            holdGap(lineNumber);
         }
-    } else if (clockUnknown_) {
-        refuse({.kind = Refusal::Kind::ClockUnknown, .text = {}, .line = lineNumber, .rows = 0});
         return;
     }
     rowOwnOffset_ = offsetSeconds != kNoOffset;
@@ -370,16 +364,8 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
         offset = 0;
     }
     time = rowTime(day, seconds);
-    rowOwnOffset_ = offset != kNoOffset;
-    if (rowOwnOffset_) {
-        if (!placeByOffset(time, offset, fields, lineNumber)) return false;
-    } else if (clocks_) {
-        if (!placeOnClocks(time, fields, lineNumber)) return false;
-    } else if (clockUnknown_) [[unlikely]] {
-        const std::string text = hasTime_ ? std::string(fields.date).append(" ").append(fields.time)
-                                          : std::string(fields.date);
-        refuse({.kind = Refusal::Kind::ClockUnknown, .text = text, .line = lineNumber, .rows = 0});
-        return false;
+    if (offset != kNoOffset || clocksGiven_) {
+        if (!placeOnClocksGiven(time, offset, fields, lineNumber)) return false;
     }
     if (time.session > kLastDay) {
         badTime(fields.date, timeText, lineNumber);
@@ -394,6 +380,39 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
     }
     if (spareOpen_) bar.open = spareOpenValue(fields.prices[Open]);
     return true;
+}
+
+// A time placed by its own zone, or on the clocks given; false, reported,
+// where it cannot be (or the history is refused).
+[[gnu::always_inline]] inline bool LevelRows::placeOnClocksGiven(RowTime& time, int offset, const RowFields& fields,
+                                                                 std::uint64_t lineNumber) {
+    if (offset == kNoOffset) {
+        if (clocks_) [[likely]] return placeOnClocks(time, fields, lineNumber);
+        refuseUnknownClock(fields, lineNumber);
+        return false;
+    }
+    rowOwnOffset_ = true;
+    applyOffset(time, offset);
+    if (clocks_ && !offsetNoted_) [[unlikely]] noteOwnOffset(fields, lineNumber);
+    return true;
+}
+
+// With a session clock alone given, a time that carries no zone: its
+// clock is not known.
+void LevelRows::refuseUnknownClock(const RowFields& fields, std::uint64_t lineNumber) {
+    const std::string text = hasTime_ && !fields.time.empty()
+                                 ? std::string(fields.date).append(" ").append(fields.time)
+                                 : std::string(fields.date);
+    refuse({.kind = Refusal::Kind::ClockUnknown, .text = text, .line = lineNumber, .rows = 0});
+}
+
+// --tz, not used for a time that carries its own zone: said once.
+void LevelRows::noteOwnOffset(const RowFields& fields, std::uint64_t lineNumber) {
+    offsetNoted_ = true;
+    writer_.sink().ownOffsetNote({.zone = clocks_->writtenIn.name(),
+                                  .text = hasTime_ ? fields.time : fields.date,
+                                  .line = lineNumber,
+                                  .sessionClockGiven = sessionClock_.has_value()});
 }
 
 // A date column's text longer than a date that does not split into a date
@@ -548,6 +567,7 @@ bool LevelRows::placeOnClocksOther(Placement::Kind kind, RowTime&, const RowFiel
 // so far tell, when they all went one way; else it counts at its first
 // pass, and judge() tells.
 bool LevelRows::placeWhileJudging(RowTime& time, const RowFields& fields, std::uint64_t lineNumber) {
+    rowOwnOffset_ = false;
     std::int64_t oldestUtc = 0, oldestClock = 0, newestUtc = 0, newestClock = 0;
     const Placement::Kind oldest = clocks_->toSessions.place(time.written, oldestUtc, oldestClock);
     const Placement::Kind newest = clocks_->newestFirst.place(time.written, newestUtc, newestClock);
@@ -567,20 +587,6 @@ bool LevelRows::placeWhileJudging(RowTime& time, const RowFields& fields, std::u
         setSession(time, oldestUtc, oldestClock);
     } else {
         setSession(time, newestUtc, newestClock);
-    }
-    return true;
-}
-
-// A time that carries its own zone: placed by it, and its session reckoned
-// in the session clock given, else on the clock it is written in.
-bool LevelRows::placeByOffset(RowTime& time, int offsetSeconds, const RowFields& fields, std::uint64_t lineNumber) {
-    applyOffset(time, offsetSeconds);
-    if (clocks_ && !offsetNoted_) {
-        offsetNoted_ = true;
-        writer_.sink().ownOffsetNote({.zone = clocks_->writtenIn.name(),
-                                      .text = hasTime_ ? fields.time : fields.date,
-                                      .line = lineNumber,
-                                      .sessionClockGiven = sessionClock_.has_value()});
     }
     return true;
 }

@@ -129,11 +129,15 @@ private:
     bool placeOnClocks(RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
     bool placeOnClocksOther(Placement::Kind kind, RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
     bool placeWhileJudging(RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
-    bool placeByOffset(RowTime& time, int offsetSeconds, const RowFields& fields, std::uint64_t lineNumber);
+    void noteOwnOffset(const RowFields& fields, std::uint64_t lineNumber);
+    void refuseUnknownClock(const RowFields& fields, std::uint64_t lineNumber);
+    bool placeOnClocksGiven(RowTime& time, int offset, const RowFields& fields, std::uint64_t lineNumber);
+    // A time that carries its own zone placed by it; its session on the
+    // clock it is written in (as rowTime reckoned it), or the session clock.
     void applyOffset(RowTime& time, int offsetSeconds) {
         time.written = time.moment;
-        const std::int64_t utc = time.written - offsetSeconds;
-        setSession(time, utc, sessionClock_ ? sessionClock_->localOf(utc) : time.written);
+        time.moment -= offsetSeconds;
+        if (sessionClock_) setSession(time, time.moment, sessionClock_->localOf(time.moment));
     }
     void zonedValueRow(RowTime time, int offsetSeconds, const Bar& bar, std::uint64_t lineNumber);
     void setSession(RowTime& time, std::int64_t utc, std::int64_t sessionClock) const {
@@ -216,10 +220,13 @@ private:
     // A session clock given without the clock of the times written with no
     // zone: such a time refuses the history.
     bool clockUnknown_ = false;
+    bool clocksGiven_ = false;  // clocks_, or clockUnknown_
     // Zones or a session clock given (the rows' moments are then seconds).
     bool zoned_ = false;
     bool offsetNoted_ = false;  // that --tz is not used for times with their own zone
-    bool rowOwnOffset_ = false;  // the last row read's
+    // Whether the last row read carried its own zone; kept only where it
+    // counts, while the order is judged with clocks given.
+    bool rowOwnOffset_ = false;
     // Slash dates with the year last: the order given or learned; while it
     // is not known, ambiguous ones are read day first and held.
     DateOrder dateOrder_;
