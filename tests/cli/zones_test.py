@@ -214,6 +214,14 @@ if status != 1 or not err.startswith("2: '2024.11.03 01:00' comes twice in Ameri
 status, _, err = run(H + "\n".join([autumn[1], "2024.11.03,01:00,x,1.4,1.2,1.3", autumn[3]]) + "\n", *zones)
 if status != 1 or [line.split(":")[0] for line in err.splitlines()] != ["2", "3"] or "America/New_York" not in err:
     fail(f"the repeated hour's report at its place: status {status}, {err!r}")
+# The same where the steps before tell the order: 01:30 after 02:30,
+# oldest first, fits neither pass.
+told = ["2024.11.03,00:00,1.1,1.2,1.0,1.1", "2024.11.03,00:30,1.1,1.2,1.0,1.1", "2024.11.03,02:30,1.1,1.2,1.0,1.1",
+        "2024.11.03,01:30,1.1,1.2,1.0,1.1", "2024.11.03,03:00,1.1,x,1.0,1.1", "2024.11.03,03:30,1.1,1.2,1.0,1.1"]
+status, _, err = run(H + "\n".join(told) + "\n", "--period", "day", "--tz", "America/New_York")
+if status != 1 or err != ("5: '2024.11.03 01:30' comes twice in America/New_York, and the rows before it do not tell "
+                          "which: its clocks go back over it\n6: 'x' in the high column is not a price\n"):
+    fail(f"the repeated hour's report at its place, the order told: status {status}, {err!r}")
 
 # Unknown zones.
 for options in (["--tz", "Mars/Olympus"], ["--tz", "UTC", "--session-tz", "America/New_Yrok"], ["--tz", "+25:00"],
