@@ -7,6 +7,7 @@
 
 #include "calc/levels.h"
 #include "calc/number_rules.h"
+#include "calc/whole_numbers.h"
 #include "history/bar_dates.h"
 #include "history/level_rows.h"
 #include "output/report_words.h"
@@ -17,19 +18,6 @@ namespace {
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400 * kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 3> kStatusTexts = {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot};
-
-std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
-    const std::int64_t quotient = value / divisor;
-    return value % divisor < 0 ? quotient - 1 : quotient;
-}
-
-char* writeDigits(int value, int width, char* out) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return out + width;
-}
 
 // "2024-01-02" and "10:00:00" of a wall clock time, for the reports that
 // name a row by its date and time.
