@@ -11,6 +11,7 @@
 #include "history/bar_dates.h"
 #include "history/level_rows.h"
 #include "output/report_words.h"
+#include "python/level_text_columns.h"
 
 namespace kestrune {
 namespace {
@@ -110,14 +111,8 @@ private:
     // `texts`: each level's text followed by a comma, then the status.
     std::int32_t addSet(std::string_view texts) {
         LevelSets& sets = result_.sets;
-        for (std::size_t i = 0; i < sets.levelCount; ++i) {
-            const std::size_t comma = texts.find(',');
-            const std::string_view text = texts.substr(0, comma);
-            sets.texts.emplace_back(text);
-            sets.values.push_back(textToNumber(text).value_or(HUGE_VAL));
-            texts.remove_prefix(comma + 1);
-        }
-        const auto status = std::find(kStatusTexts.begin(), kStatusTexts.end(), texts) - kStatusTexts.begin();
+        const std::string_view statusText = appendLevelTexts(texts, sets.levelCount, sets.texts, sets.values);
+        const auto status = std::find(kStatusTexts.begin(), kStatusTexts.end(), statusText) - kStatusTexts.begin();
         sets.status.push_back(static_cast<std::int8_t>(status));
         return static_cast<std::int32_t>(sets.size() - 1);
     }
