@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "csv/csv_fields.h"
+#include "csv/csv_writer.h"
 #include "history/bar_dates.h"
 #include "history/date_times.h"
-#include "output/csv_output.h"
 #include "platform/platform.h"
 
 namespace kestrune {
