@@ -13,12 +13,7 @@ namespace {
 
 // The kinds of a field without a header, as the history reads dates and
 // times; a slash date in either order.
-bool isDate(std::string_view text) { return isDateInSomeOrder(text); }
-bool isTime(std::string_view text) { return readClockTime(text).has_value(); }
-bool isDateTime(std::string_view text) {
-    return readDateTime(text, DateOrder::DayFirst) || readDateTime(text, DateOrder::MonthFirst);
-}
-constexpr DateTimeKinds kDateTimeKinds{isDate, isTime, isDateTime};
+constexpr DateTimeKinds kDateTimeKinds{isDateInSomeOrder, isClockTime, isDateTimeInSomeOrder};
 
 }  // namespace
 
