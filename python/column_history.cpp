@@ -20,20 +20,30 @@ constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400 * kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 3> kStatusTexts = {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot};
 
+// A wall clock time's day and second of the day.
+struct DayAndSecond {
+    DayNumber day;
+    int second;
+};
+DayAndSecond dayAndSecondOf(std::int64_t nanoseconds) {
+    const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
+    return {static_cast<DayNumber>(day),
+            static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond)};
+}
+
 // "2024-01-02" and "10:00:00" of a wall clock time, for the reports that
 // name a row by its date and time.
 struct RowTimeTexts {
     std::array<char, 10> date{};
     std::array<char, 8> time{};
     explicit RowTimeTexts(std::int64_t nanoseconds) {
-        const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
-        const CivilDate civil = civilDateOf(static_cast<DayNumber>(day));
+        const auto [day, seconds] = dayAndSecondOf(nanoseconds);
+        const CivilDate civil = civilDateOf(day);
         char* out = writeDigits(civil.year, 4, date.data());
         *out++ = '-';
         out = writeDigits(civil.month, 2, out);
         *out++ = '-';
         writeDigits(civil.day, 2, out);
-        const auto seconds = static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond);
         out = writeDigits(seconds / 3600, 2, time.data());
         *out++ = ':';
         out = writeDigits(seconds / 60 % 60, 2, out);
@@ -186,9 +196,8 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
             *targets[price] = value;
         }
         if (!good) continue;
-        const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
-        const auto seconds = static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond);
-        rows.valueRow(static_cast<DayNumber>(day), seconds, nanoseconds, bar, line);
+        const auto [day, seconds] = dayAndSecondOf(nanoseconds);
+        rows.valueRow(day, seconds, nanoseconds, bar, line);
     }
     rows.finish();
     std::stable_sort(result.badRows.begin(), result.badRows.end(),
