@@ -1,4 +1,4 @@
-#include "column_history.h"
+#include "python/column_history.h"
 
 #include <algorithm>
 #include <array>
