@@ -1,9 +1,13 @@
 #include "chart/chart_rows.h"
 
 #include <algorithm>
+#include <cmath>
+#include <array>
 #include <cstring>
 #include <optional>
 
+#include "calc/levels.h"
+#include "calc/number_rules.h"
 #include "calc/short_copy.h"
 #include "history/bar_dates.h"
 #include "history/date_times.h"
@@ -11,30 +15,53 @@
 
 namespace kestrune {
 
+namespace {
+
+// Room for a date, a time and a period label of the usual lengths; a
+// longer row grows its buffer.
+constexpr std::size_t kTextsRoom = 64;
+
+}  // namespace
+
+std::string ChartRow::levelText(std::size_t level) const {
+    std::array<char, kMaxNumberTextLength> text;
+    return {text.data(), writeLevelText(levels.values[level], decimals, text.data())};
+}
+
 // Out of the way of the common case, which then saves fewer registers.
 [[gnu::noinline]] void ChartRows::readLongOpen(Kept& kept, std::string_view open) {
     kept.openFromText = false;
     kept.candle.open = spareOpenValue(open);
 }
 
-inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t number) {
-    kept.number = number;
+[[gnu::noinline]] void ChartRows::keepLongTexts(Kept& kept, const LevelRow& row) {
+    kept.bytes.resize(row.date.size() + row.time.size() + row.periodLabel.size());
+}
+
+inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t number) const {
+    // Of fixed sizes: copied by a few moves, whatever the method.
+    if (keepAllLevels_) [[unlikely]] {
+        kept.levels.values = row.levels.values;
+    } else {
+        std::memcpy(kept.levels.values.data() + windowStart_, row.levels.values.data() + windowStart_,
+                    kWindow * sizeof(double));
+    }
+    kept.levels.count = row.levels.count;
     kept.candle = row.candle;
+    kept.number = number;
+    kept.decimals = static_cast<std::int8_t>(row.decimals);
     kept.dateSize = static_cast<std::uint32_t>(row.date.size());
     kept.timeSize = static_cast<std::uint32_t>(row.time.size());
     kept.labelSize = static_cast<std::uint32_t>(row.periodLabel.size());
-    kept.decimals = static_cast<std::int8_t>(row.decimals);
-    kept.textsSize = static_cast<std::uint32_t>(row.levelTexts.size());
-    // Into the kept row's own buffer, grown only for a longer row than any
-    // before.
-    const std::size_t size = row.date.size() + row.time.size() + row.periodLabel.size() + row.levelTexts.size();
-    if (kept.bytes.size() < size) kept.bytes.resize(std::max<std::size_t>(size, 256));
+    if (row.date.size() + row.time.size() + row.periodLabel.size() > kept.bytes.size()) keepLongTexts(kept, row);
+    // A date and a time are a few bytes each: copied in place, not by a
+    // call. An empty text, whose data may be null, is not touched.
     char* to = kept.bytes.data();
-    // A date and a time are a few bytes each: copied in place, not by a call.
-    for (const std::string_view text : {row.date, row.time, row.periodLabel, row.levelTexts}) {
-        copyShort(to, text.data(), text.size());  // touches nothing of an empty text, whose data may be null
-        to += text.size();
-    }
+    copyShort(to, row.date.data(), row.date.size());
+    to += row.date.size();
+    copyShort(to, row.time.data(), row.time.size());
+    to += row.time.size();
+    if (!row.periodLabel.empty()) copyShort(to, row.periodLabel.data(), row.periodLabel.size());  // none: one test
     kept.openFromText = row.openText.has_value();
     if (!kept.openFromText) return;
     // The input's text is gone with the next record: the few bytes of a
@@ -48,10 +75,14 @@ inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t numbe
     copyShort(kept.open.data(), open.data(), open.size());
 }
 
-ChartRow ChartRows::rowOf(const Kept& kept) {
+ChartRow ChartRows::rowOf(const Kept& kept) const {
     ChartRow row;
     row.number = kept.number;
     row.candle = kept.candle;
+    row.levels = kept.levels;
+    for (std::size_t level = 0; level < kMaxLevels; ++level) {
+        if (!drawn_.test(level)) row.levels.values[level] = NAN;
+    }
     row.decimals = kept.decimals;
     if (kept.openFromText) row.candle.open = spareOpenValue({kept.open.data(), kept.openSize});
     std::string_view bytes = kept.bytes;
@@ -60,25 +91,37 @@ ChartRow ChartRows::rowOf(const Kept& kept) {
     row.time = bytes.substr(0, kept.timeSize);
     bytes.remove_prefix(kept.timeSize);
     row.periodLabel = bytes.substr(0, kept.labelSize);
-    bytes.remove_prefix(kept.labelSize);
-    row.levelTexts = bytes.substr(0, kept.textsSize);
     return row;
 }
 
-ChartRows::ChartRows(std::size_t sessions) : keep_(sessions + 1) {
+ChartRows::ChartRows(std::size_t sessions, const LevelChoice& drawn) : keep_(sessions + 1), drawn_(drawn) {
+    std::size_t lowest = kMaxLevels, highest = 0;
+    for (std::size_t level = 0; level < kMaxLevels; ++level) {
+        if (!drawn.test(level)) continue;
+        lowest = std::min(lowest, level);
+        highest = level;
+    }
+    keepAllLevels_ = lowest == kMaxLevels || highest - lowest >= kWindow;
+    windowStart_ = keepAllLevels_ ? 0 : std::min(lowest, kMaxLevels - kWindow);
     first_.reserve(keep_);
     last_.resize(keep_);
+    for (Kept& kept : last_) kept.bytes.resize(kTextsRoom);
+}
+
+[[gnu::noinline]] void ChartRows::keepFirst(const LevelRow& row) {
+    first_.emplace_back().bytes.resize(kTextsRoom);
+    keep(first_.back(), row, count_);
 }
 
 bool ChartRows::levelRow(const LevelRow& row) {
-    ++count_;
-    if (first_.size() < keep_) {
-        first_.emplace_back();
-        keep(first_.back(), row, count_);
+    // The first rows fill first_, all the others go round the ring.
+    if (++count_ <= keep_) [[unlikely]] {
+        keepFirst(row);
         return true;
     }
-    keep(last_[next_], row, count_);
+    Kept& kept = last_[next_];
     if (++next_ == keep_) next_ = 0;
+    keep(kept, row, count_);
     return true;
 }
 

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/pivot_methods.h"
+#include "chart/chart_style.h"
 #include "history/row_sink.h"
 
 namespace kestrune {
@@ -19,16 +20,21 @@ struct ChartRow {
     std::uint64_t number = 0;  // the row's place in the CSV, from 1
     std::string date, time, periodLabel;
     Bar candle;  // its open NaN where the history has none
-    std::string levelTexts;  // as written: each level text and a comma, then the status
-    int decimals = 0;  // the level texts are rounded to
+    // As calculated, in the method's order: those drawn (the others NaN).
+    MethodLevels levels;
+    int decimals = 0;  // their texts are rounded to
+
+    // A level's text, as the CSV writes it: made only for what is drawn.
+    std::string levelText(std::size_t level) const;
 };
 
 class ChartRows final : public RowSink {
 public:
     // Keeps what a chart of `sessions` sessions needs: the rows of the
     // first and of the last sessions + 1 written, since the order the
-    // history runs in is known only at its end.
-    explicit ChartRows(std::size_t sessions);
+    // history runs in is known only at its end; of their levels, the
+    // `drawn` ones.
+    ChartRows(std::size_t sessions, const LevelChoice& drawn);
 
     bool levelRow(const LevelRow& row) override;
     // The rest is not drawn.
@@ -47,24 +53,35 @@ public:
     std::vector<ChartRow> newest() const;
 
 private:
-    // A row as kept: its texts one after another in a buffer of its own,
-    // which grows to the longest row and is then reused. Its open is read
-    // only when the chart is drawn.
+    // A row as kept: values, in copies of fixed size, and its few texts
+    // one after another in a buffer of its own, which grows to the longest
+    // row and is then reused. Every row of a history passes through here
+    // and few are drawn: the level texts and the open are made only for
+    // the rows drawn.
     struct Kept {
+        MethodLevels levels;
         Bar candle;
-        std::uint32_t dateSize = 0, timeSize = 0, labelSize = 0, textsSize = 0;
+        std::uint64_t number = 0;
+        std::uint32_t dateSize = 0, timeSize = 0, labelSize = 0;
         std::uint8_t openSize = 0;
         std::int8_t decimals = 0;
         bool openFromText = false;
         std::array<char, 24> open{};
-        std::uint64_t number = 0;
         std::string bytes;
     };
-    static void keep(Kept& kept, const LevelRow& row, std::uint64_t number);
+    void keep(Kept& kept, const LevelRow& row, std::uint64_t number) const;
+    void keepFirst(const LevelRow& row);
+    static void keepLongTexts(Kept& kept, const LevelRow& row);
     static void readLongOpen(Kept& kept, std::string_view open);
-    static ChartRow rowOf(const Kept& kept);
+    ChartRow rowOf(const Kept& kept) const;
 
+    // The levels drawn lie within kWindow levels from windowStart_, or
+    // else all are kept.
+    static constexpr std::size_t kWindow = 8;
     const std::size_t keep_;
+    const LevelChoice drawn_;
+    std::size_t windowStart_ = 0;
+    bool keepAllLevels_ = true;
     std::vector<Kept> first_;
     std::vector<Kept> last_;  // a ring: the oldest at next_ once full
     std::size_t next_ = 0;

@@ -29,7 +29,7 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     if (!file && platform::interruptStatus() != 0) return platform::interruptStatus();
     if (!file) return chartFailed("making", chart.path);
 
-    ChartRows rows(chart.sessions);
+    ChartRows rows(chart.sessions, chart.style.levels);
     batch.alsoTo = &rows;
     batch.writeCsv = chart.path != "-";
     const int status = runCsvBatch(batch);

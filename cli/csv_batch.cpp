@@ -19,10 +19,11 @@
 namespace kestrune {
 namespace {
 
-// Every row to the CSV, and the rows it took to a second sink too.
+// Every row to the CSV, and the rows it took to a second sink too. The
+// CSV's sink by its own type: called on every row, and directly.
 class BothSinks final : public RowSink {
 public:
-    BothSinks(RowSink& first, RowSink& second) : first_(first), second_(second) {}
+    BothSinks(CsvSink& first, RowSink& second) : first_(first), second_(second) {}
     bool levelRow(const LevelRow& row) override { return first_.levelRow(row) && second_.levelRow(row); }
     bool barRow(const BarRow& row) override { return first_.barRow(row) && second_.barRow(row); }
     void badRow(const BadRow& row) override { first_.badRow(row); }
@@ -33,7 +34,7 @@ public:
     void periodNote(const PeriodNote& note) override { first_.periodNote(note); }
 
 private:
-    RowSink& first_;
+    CsvSink& first_;
     RowSink& second_;
 };
 
