@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/pivot_methods.h"
+#include "calc/short_copy.h"
 #include "chart/chart_style.h"
 #include "history/row_sink.h"
 
@@ -36,6 +37,7 @@ public:
     // `drawn` ones.
     ChartRows(std::size_t sessions, const LevelChoice& drawn);
 
+    // Called on every row of a history: inline, for its caller to take in.
     bool levelRow(const LevelRow& row) override;
     // The rest is not drawn.
     bool barRow(const BarRow&) override { return true; }
@@ -70,7 +72,6 @@ private:
         std::string bytes;
     };
     void keep(Kept& kept, const LevelRow& row, std::uint64_t number) const;
-    void keepFirst(const LevelRow& row);
     static void keepLongTexts(Kept& kept, const LevelRow& row);
     static void readLongOpen(Kept& kept, std::string_view open);
     ChartRow rowOf(const Kept& kept) const;
@@ -82,10 +83,57 @@ private:
     const LevelChoice drawn_;
     std::size_t windowStart_ = 0;
     bool keepAllLevels_ = true;
-    std::vector<Kept> first_;
-    std::vector<Kept> last_;  // a ring: the oldest at next_ once full
-    std::size_t next_ = 0;
+    // The first keep_ rows, then a ring of keep_ for the others: the
+    // oldest at next_ once it has come round.
+    std::vector<Kept> kept_;
+    Kept* next_ = nullptr;
     std::uint64_t count_ = 0;
 };
+
+inline bool ChartRows::levelRow(const LevelRow& row) {
+    // The first rows fill the first half, all the others go round the
+    // second.
+    Kept& kept = *next_;
+    if (++next_ == kept_.data() + kept_.size()) next_ = kept_.data() + keep_;
+    keep(kept, row, ++count_);
+    return true;
+}
+
+inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t number) const {
+    // Of fixed sizes: copied by a few moves, whatever the method.
+    if (keepAllLevels_) [[unlikely]] {
+        kept.levels.values = row.levels.values;
+    } else {
+        std::memcpy(kept.levels.values.data() + windowStart_, row.levels.values.data() + windowStart_,
+                    kWindow * sizeof(double));
+    }
+    kept.levels.count = row.levels.count;
+    kept.candle = row.candle;
+    kept.number = number;
+    kept.decimals = static_cast<std::int8_t>(row.decimals);
+    kept.dateSize = static_cast<std::uint32_t>(row.date.size());
+    kept.timeSize = static_cast<std::uint32_t>(row.time.size());
+    kept.labelSize = static_cast<std::uint32_t>(row.periodLabel.size());
+    if (row.date.size() + row.time.size() + row.periodLabel.size() > kept.bytes.size()) keepLongTexts(kept, row);
+    // A date and a time are a few bytes each: copied in place, not by a
+    // call. An empty text, whose data may be null, is not touched.
+    char* to = kept.bytes.data();
+    copyShort(to, row.date.data(), row.date.size());
+    to += row.date.size();
+    copyShort(to, row.time.data(), row.time.size());
+    to += row.time.size();
+    if (!row.periodLabel.empty()) copyShort(to, row.periodLabel.data(), row.periodLabel.size());  // none: one test
+    kept.openFromText = row.openText.has_value();
+    if (!kept.openFromText) return;
+    // The input's text is gone with the next record: the few bytes of a
+    // price are kept, a longer text read now.
+    const std::string_view open = *row.openText;
+    if (open.size() > kept.open.size()) {
+        readLongOpen(kept, open);
+        return;
+    }
+    kept.openSize = static_cast<std::uint8_t>(open.size());
+    copyShort(kept.open.data(), open.data(), open.size());
+}
 
 }  // namespace kestrune

@@ -30,7 +30,7 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     if (!file) return chartFailed("making", chart.path);
 
     ChartRows rows(chart.sessions, chart.style.levels);
-    batch.alsoTo = &rows;
+    batch.chart = &rows;
     batch.writeCsv = chart.path != "-";
     const int status = runCsvBatch(batch);
     if (status != kExitOk && status != kExitBadRows) return status;

@@ -304,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChartRows rows(sessions, chosen);
     const int in = memoryFile(input), out = memoryFile({}), errors = memoryFile({});
     const BatchOptions options{.method = method, .precision = Precision::Auto, .path = "-", .period = period,
-                               .dayStartSeconds = 0, .alsoTo = &rows, .writeCsv = true};
+                               .dayStartSeconds = 0, .chart = &rows, .writeCsv = true};
     const int status = runCsvBatchOn(options, {.input = in, .output = out, .errors = errors, .maxRecordLength = 512});
     const std::string csv = fileText(out);
     close(in);
