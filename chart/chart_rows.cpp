@@ -14,14 +14,6 @@
 
 namespace kestrune {
 
-namespace {
-
-// Room for a date, a time and a period label of the usual lengths; a
-// longer row grows its buffer.
-constexpr std::size_t kTextsRoom = 64;
-
-}  // namespace
-
 std::string ChartRow::levelText(std::size_t level) const {
     std::array<char, kMaxNumberTextLength> text;
     return {text.data(), writeLevelText(levels.values[level], decimals, text.data())};
@@ -33,26 +25,46 @@ std::string ChartRow::levelText(std::size_t level) const {
     kept.candle.open = spareOpenValue(open);
 }
 
-[[gnu::noinline]] void ChartRows::keepLongTexts(Kept& kept, const LevelRow& row) {
-    kept.bytes.resize(row.date.size() + row.time.size() + row.periodLabel.size());
+[[gnu::noinline]] void ChartRows::keepAllLevels(const Kept& kept, const LevelRow& row) {
+    beside_[static_cast<std::size_t>(&kept - kept_.data())].levels = row.levels;
 }
 
-ChartRow ChartRows::rowOf(const Kept& kept) const {
+[[gnu::noinline]] void ChartRows::keepLongTexts(Kept& kept, const LevelRow& row) {
+    if (beside_.empty()) beside_.resize(kept_.size());
+    Beside& beside = beside_[static_cast<std::size_t>(&kept - kept_.data())];
+    beside.date.assign(row.date);
+    beside.time.assign(row.time);
+    beside.periodLabel.assign(row.periodLabel);
+}
+
+ChartRow ChartRows::rowOf(std::size_t slot) const {
+    const Kept& kept = kept_[slot];
     ChartRow row;
     row.number = kept.number;
     row.candle = kept.candle;
-    row.levels = kept.levels;
+    if (keepAllLevels_) {
+        row.levels = beside_[slot].levels;
+    } else {
+        std::copy(kept.values.begin(), kept.values.end(), row.levels.values.begin() + static_cast<std::ptrdiff_t>(windowStart_));
+    }
+    row.levels.count = kept.levelCount;
     for (std::size_t level = 0; level < kMaxLevels; ++level) {
         if (!drawn_.test(level)) row.levels.values[level] = NAN;
     }
     row.decimals = kept.decimals;
     if (kept.openFromText) row.candle.open = spareOpenValue({kept.open.data(), kept.openSize});
-    std::string_view bytes = kept.bytes;
-    row.date = bytes.substr(0, kept.dateSize);
-    bytes.remove_prefix(kept.dateSize);
-    row.time = bytes.substr(0, kept.timeSize);
-    bytes.remove_prefix(kept.timeSize);
-    row.periodLabel = bytes.substr(0, kept.labelSize);
+    if (kept.textsBeside) {
+        row.date = beside_[slot].date;
+        row.time = beside_[slot].time;
+        row.periodLabel = beside_[slot].periodLabel;
+        return row;
+    }
+    std::string_view texts(kept.texts.data(), kept.texts.size());
+    row.date = texts.substr(0, kept.dateSize);
+    texts.remove_prefix(kept.dateSize);
+    row.time = texts.substr(0, kept.timeSize);
+    texts.remove_prefix(kept.timeSize);
+    row.periodLabel = texts.substr(0, kept.labelSize);
     return row;
 }
 
@@ -66,7 +78,7 @@ ChartRows::ChartRows(std::size_t sessions, const LevelChoice& drawn)
     }
     keepAllLevels_ = lowest == kMaxLevels || highest - lowest >= kWindow;
     windowStart_ = keepAllLevels_ ? 0 : std::min(lowest, kMaxLevels - kWindow);
-    for (Kept& kept : kept_) kept.bytes.resize(kTextsRoom);
+    if (keepAllLevels_) beside_.resize(kept_.size());
     next_ = kept_.data();
 }
 
@@ -78,18 +90,18 @@ std::vector<ChartRow> ChartRows::newest() const {
     std::vector<ChartRow> last;
     last.reserve(keep_);
     if (count_ <= kept_.size()) {
-        for (std::size_t i = static_cast<std::size_t>(count_) - firstRows; i < count_; ++i) last.push_back(rowOf(kept_[i]));
+        for (std::size_t i = static_cast<std::size_t>(count_) - firstRows; i < count_; ++i) last.push_back(rowOf(i));
     } else {
         const auto oldest = static_cast<std::size_t>(next_ - kept_.data()) - keep_;
-        for (std::size_t i = 0; i < keep_; ++i) last.push_back(rowOf(kept_[keep_ + (oldest + i) % keep_]));
+        for (std::size_t i = 0; i < keep_; ++i) last.push_back(rowOf(keep_ + (oldest + i) % keep_));
     }
 
     // (A date column may hold the time too.)
-    const std::optional<BarDateTime> firstDay = readDateTime(rowOf(kept_.front()).date);
+    const std::optional<BarDateTime> firstDay = readDateTime(rowOf(0).date);
     const std::optional<BarDateTime> lastDay = readDateTime(last.back().date);
     if (firstDay && lastDay && firstDay->day > lastDay->day) {
         std::vector<ChartRow> newest;
-        for (std::size_t i = firstRows; i-- > 0;) newest.push_back(rowOf(kept_[i]));
+        for (std::size_t i = firstRows; i-- > 0;) newest.push_back(rowOf(i));
         return newest;
     }
     return last;

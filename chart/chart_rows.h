@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,30 +56,38 @@ public:
     std::vector<ChartRow> newest() const;
 
 private:
-    // A row as kept: values, in copies of fixed size, and its few texts
-    // one after another in a buffer of its own, which grows to the longest
-    // row and is then reused. Every row of a history passes through here
-    // and few are drawn: the level texts and the open are made only for
-    // the rows drawn.
-    struct Kept {
-        MethodLevels levels;
+    // A row as kept, in a slot small enough that the ring stays in the
+    // processor's nearest cache beside the rest of the run, which every row
+    // passes through: the levels drawn, the candle, the texts of the date,
+    // time and period, copied by a few moves of fixed size; its level texts
+    // and its open are made only for the rows drawn. Levels drawn further
+    // apart than kWindow, and longer texts, go beside the slots.
+    static constexpr std::size_t kWindow = 8;
+    static constexpr std::size_t kTextsRoom = 32;
+    struct alignas(32) Kept {
+        std::array<double, kWindow> values;  // the levels from windowStart_ on
         Bar candle;
         std::uint64_t number = 0;
-        std::uint32_t dateSize = 0, timeSize = 0, labelSize = 0;
+        std::uint8_t dateSize = 0, timeSize = 0, labelSize = 0;
         std::uint8_t openSize = 0;
+        std::uint8_t levelCount = 0;
         std::int8_t decimals = 0;
         bool openFromText = false;
-        std::array<char, 24> open{};
-        std::string bytes;
+        bool textsBeside = false;
+        std::array<char, 16> open;  // its text, when it is a short one
+        std::array<char, kTextsRoom> texts;  // the date's, the time's, the period's, one after another
     };
-    void keep(Kept& kept, const LevelRow& row, std::uint64_t number) const;
-    static void keepLongTexts(Kept& kept, const LevelRow& row);
+    static_assert(sizeof(Kept) == 160);
+    struct Beside {
+        MethodLevels levels;  // all of them, when those drawn lie far apart
+        std::string date, time, periodLabel;  // when they are too long for the slot
+    };
+    void keep(Kept& kept, const LevelRow& row, std::uint64_t number);
+    void keepAllLevels(const Kept& kept, const LevelRow& row);
+    void keepLongTexts(Kept& kept, const LevelRow& row);
     static void readLongOpen(Kept& kept, std::string_view open);
-    ChartRow rowOf(const Kept& kept) const;
+    ChartRow rowOf(std::size_t slot) const;
 
-    // The levels drawn lie within kWindow levels from windowStart_, or
-    // else all are kept.
-    static constexpr std::size_t kWindow = 8;
     const std::size_t keep_;
     const LevelChoice drawn_;
     std::size_t windowStart_ = 0;
@@ -86,6 +95,7 @@ private:
     // The first keep_ rows, then a ring of keep_ for the others: the
     // oldest at next_ once it has come round.
     std::vector<Kept> kept_;
+    std::vector<Beside> beside_;  // slot by slot, once one is needed
     Kept* next_ = nullptr;
     std::uint64_t count_ = 0;
 };
@@ -99,36 +109,36 @@ inline bool ChartRows::levelRow(const LevelRow& row) {
     return true;
 }
 
-inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t number) const {
-    // Of fixed sizes: copied by a few moves, whatever the method.
-    if (keepAllLevels_) [[unlikely]] {
-        kept.levels.values = row.levels.values;
-    } else {
-        std::memcpy(kept.levels.values.data() + windowStart_, row.levels.values.data() + windowStart_,
-                    kWindow * sizeof(double));
-    }
-    kept.levels.count = row.levels.count;
+inline void ChartRows::keep(Kept& kept, const LevelRow& row, std::uint64_t number) {
+    std::memcpy(kept.values.data(), row.levels.values.data() + windowStart_, sizeof kept.values);
+    if (keepAllLevels_) [[unlikely]] keepAllLevels(kept, row);
+    kept.levelCount = static_cast<std::uint8_t>(row.levels.count);
     kept.candle = row.candle;
     kept.number = number;
     kept.decimals = static_cast<std::int8_t>(row.decimals);
-    kept.dateSize = static_cast<std::uint32_t>(row.date.size());
-    kept.timeSize = static_cast<std::uint32_t>(row.time.size());
-    kept.labelSize = static_cast<std::uint32_t>(row.periodLabel.size());
-    if (row.date.size() + row.time.size() + row.periodLabel.size() > kept.bytes.size()) keepLongTexts(kept, row);
     // A date and a time are a few bytes each: copied in place, not by a
     // call. An empty text, whose data may be null, is not touched.
-    char* to = kept.bytes.data();
-    copyShort(to, row.date.data(), row.date.size());
-    to += row.date.size();
-    copyShort(to, row.time.data(), row.time.size());
-    to += row.time.size();
-    if (!row.periodLabel.empty()) copyShort(to, row.periodLabel.data(), row.periodLabel.size());  // none: one test
+    const std::size_t texts = row.date.size() + row.time.size() + row.periodLabel.size();
+    kept.textsBeside = texts > kTextsRoom;
+    if (kept.textsBeside) [[unlikely]] {
+        keepLongTexts(kept, row);
+    } else {
+        kept.dateSize = static_cast<std::uint8_t>(row.date.size());
+        kept.timeSize = static_cast<std::uint8_t>(row.time.size());
+        kept.labelSize = static_cast<std::uint8_t>(row.periodLabel.size());
+        char* to = kept.texts.data();
+        copyShort(to, row.date.data(), row.date.size());
+        to += row.date.size();
+        copyShort(to, row.time.data(), row.time.size());
+        to += row.time.size();
+        if (!row.periodLabel.empty()) copyShort(to, row.periodLabel.data(), row.periodLabel.size());  // none: one test
+    }
     kept.openFromText = row.openText.has_value();
     if (!kept.openFromText) return;
     // The input's text is gone with the next record: the few bytes of a
     // price are kept, a longer text read now.
     const std::string_view open = *row.openText;
-    if (open.size() > kept.open.size()) {
+    if (open.size() > kept.open.size()) [[unlikely]] {
         readLongOpen(kept, open);
         return;
     }

@@ -101,6 +101,32 @@ TEST(ChartRows, RowsOutliveTheTextsTheyWereHanded) {
     EXPECT_EQ(kept[1].candle.open, 1.05);  // read from its text
 }
 
+// Texts too long for a row's own room are kept beside it, and an open too
+// long to keep as text is read at once: short and long rows in turn,
+// through the first rows and round the ring, each keeps its own.
+TEST(ChartRows, LongTextsAreKeptAsWellAsShortOnes) {
+    const std::string longDate = "Tuesday, the second of January 2024";
+    const std::string longOpen = "1.05000000000000000000001";
+    ChartRows rows(2, allLevels());
+    for (int i = 0; i < 7; ++i) {
+        const bool wide = i % 2 == 0;
+        write(rows, wide ? longDate + std::to_string(i) : "2024.01.0" + std::to_string(i), levelsOf({1.1}),
+              {1.0, 2.0, 0.5, 1.5}, wide ? "a period label that is long" : "", wide ? longOpen : std::string("1.25"));
+    }
+    const std::vector<ChartRow> kept = rows.newest();
+    ASSERT_EQ(kept.size(), 3u);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const int i = static_cast<int>(k) + 4;
+        const bool wide = i % 2 == 0;
+        EXPECT_EQ(kept[k].number, static_cast<std::uint64_t>(i + 1));
+        EXPECT_EQ(kept[k].date, wide ? longDate + std::to_string(i) : "2024.01.0" + std::to_string(i));
+        EXPECT_EQ(kept[k].time, "00:00");
+        EXPECT_EQ(kept[k].periodLabel, wide ? "a period label that is long" : "");
+        EXPECT_EQ(kept[k].candle.open, wide ? 1.05 : 1.25);
+        EXPECT_EQ(kept[k].levelText(0), "1.1");
+    }
+}
+
 // Of the levels, those drawn are kept, wherever they lie among the
 // method's 15 and however far apart; the others are not numbers.
 TEST(ChartRows, KeepTheLevelsDrawn) {
