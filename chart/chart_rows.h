@@ -39,6 +39,7 @@ public:
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
     void periodNote(const PeriodNote&) override {}
+    void ownOffsetNote(const OwnOffsetNote&) override {}
 
     // The newest sessions + 1 rows, oldest first. Rows without a period
     // come in the input's order, which may be newest first: when the first

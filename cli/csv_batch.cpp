@@ -31,6 +31,7 @@ public:
     void historyRefused(const Refusal& why) override { first_.historyRefused(why); }
     void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
     void periodNote(const PeriodNote& note) override { first_.periodNote(note); }
+    void ownOffsetNote(const OwnOffsetNote& note) override { first_.ownOffsetNote(note); }
 
 private:
     RowSink& first_;
