@@ -21,7 +21,7 @@
 #include "history/periods.h"
 #include "history/row_values.h"
 #include "output/report_words.h"
-#include "column_history.h"
+#include "python/column_history.h"
 #include "python/file_history.h"
 
 namespace py = pybind11;
