@@ -20,10 +20,12 @@ start_wineserver() {
 # program's standard error open as long as the server lasts, which would
 # keep a test reading it waiting. Under a lock, so that no test's program
 # comes first to a server another test has just started.
+# Neither the server nor the services get the lock's descriptor, which
+# would hold the lock as long as they last.
 keep_wineserver_up() {
     (
         flock 9
-        if start_wineserver; then wine cmd /c exit </dev/null >/dev/null 2>&1; fi
+        if start_wineserver 9>&-; then wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-; fi
     ) 9>"$wine_prefix.lock"
 }
 
