@@ -19,6 +19,7 @@ namespace {
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400 * kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 3> kStatusTexts = {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot};
+constexpr OptionNames kModuleOptionNames{.dayStart = "day_start", .writtenIn = "tz", .sessionsIn = "session_tz"};
 
 // A wall clock time's day and second of the day.
 struct DayAndSecond {
@@ -89,7 +90,8 @@ public:
         // are named from its time.
         std::optional<RowTimeTexts> texts;
         const bool namesTime = row.problem == Problem::OutOfOrder || row.problem == Problem::OutOfOrderAt ||
-                               row.problem == Problem::OutOfOrderWithinDay || row.problem == Problem::PastLastDay;
+                               row.problem == Problem::OutOfOrderWithinDay || row.problem == Problem::PastLastDay ||
+                               row.problem == Problem::SkippedTime || row.problem == Problem::RepeatedTime;
         if (namesTime && row.text.empty()) {
             texts.emplace(columns_.nanoseconds[row.line - 1]);
             named.text = {texts->date.data(), texts->date.size()};
@@ -110,12 +112,16 @@ public:
         (void)withinDays;
     }
 
-    void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
+    void historyRefused(const Refusal& why) override {
+        result_.historyRefused = historyRefusedWords(why, kModuleOptionNames);
+    }
 
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
-    // Not said to Python yet: the module takes no clocks, and its own
-    // readers of the notes are still to come.
-    void periodNote(const PeriodNote&) override {}
+    void periodNote(const PeriodNote& note) override {
+        result_.notes.push_back(periodNoteWords(note, kModuleOptionNames));
+    }
+    // Said by the module itself, which knows the index carries its zone.
+    void ownOffsetNote(const OwnOffsetNote&) override {}
 
 private:
     // `texts`: each level's text followed by a comma, then the status.
@@ -165,8 +171,9 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
                               .prices = columns.prices,
                               .firstLine = 1};
     for (std::size_t i = 0; i < columns.size; ++i) {
-        // Most rows, those that continue a session, at once.
-        i = rows.valueRowsInSession(values, i);
+        // Most rows, those that continue a session, at once (where their
+        // times are the sessions' own).
+        if (!columns.offsets) i = rows.valueRowsInSession(values, i);
         if (i == columns.size) break;
         const std::uint64_t line = i + 1;
         const std::int64_t nanoseconds = columns.nanoseconds[i];
@@ -197,7 +204,7 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
         }
         if (!good) continue;
         const auto [day, seconds] = dayAndSecondOf(nanoseconds);
-        rows.valueRow(day, seconds, nanoseconds, bar, line);
+        rows.valueRow(day, seconds, nanoseconds, bar, line, columns.offsets ? columns.offsets[i] : kNoOffset);
     }
     rows.finish();
     std::stable_sort(result.badRows.begin(), result.badRows.end(),

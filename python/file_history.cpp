@@ -69,15 +69,20 @@ public:
         result_.notes.push_back({.line = line, .words = std::string(noRowWords(why))});
     }
     void everyBarRefused(Direction days, Direction) override { result_.failure = everyBarRefusedWords(days); }
-    void historyRefused(const Refusal& why) override { result_.failure = historyRefusedWords(why); }
+    void historyRefused(const Refusal& why) override { result_.failure = historyRefusedWords(why, kNames); }
     void lastPeriodIncomplete(std::string_view label) override {
         result_.notes.push_back({.line = 0, .words = lastPeriodIncompleteWords(label)});
     }
     void periodNote(const PeriodNote& note) override {
-        result_.notes.push_back({.line = 0, .words = periodNoteWords(note)});
+        result_.notes.push_back({.line = 0, .words = periodNoteWords(note, kNames)});
+    }
+    void ownOffsetNote(const OwnOffsetNote& note) override {
+        result_.notes.push_back({.line = 0, .words = ownOffsetNoteWords(note, kNames)});
     }
 
 private:
+    static constexpr OptionNames kNames{.dayStart = "day_start", .writtenIn = "tz", .sessionsIn = "session_tz"};
+
     // `texts`: each level's text followed by a comma, then the status.
     void addTexts(std::string_view texts) {
         result_.status.emplace_back(appendLevelTexts(texts, result_.levelCount, result_.texts, result_.values));
