@@ -28,8 +28,11 @@ copy_sources() {  # destination
 sources="$work/src"
 copy_sources "$sources"
 
+# The CPack package holds the programs alone: the Python module, which
+# python3-kestrune carries, is not built here.
 cpack_build() {  # build folder
     cmake -S "$sources" -B "$1" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCHMARKS=OFF \
+        -DKESTRUNE_BUILD_PYTHON=OFF \
         >"$1.configure.log" 2>&1 || { cat "$1.configure.log"; return 1; }
     cmake --build "$1" --parallel "$(nproc)" >"$1.build.log" 2>&1 || { tail -30 "$1.build.log"; return 1; }
     (cd "$1" && cpack -G DEB >"$1.cpack.log" 2>&1) || { cat "$1.cpack.log"; return 1; }

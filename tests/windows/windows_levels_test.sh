@@ -249,9 +249,9 @@ rm -f "$long_name"
 leftover=$(ls -A | grep -c '\.tmp$')
 [ "$leftover" -eq 0 ] || fail "--chart: temporary files left: $(ls -A | grep '\.tmp$')"
 
-# Ctrl-C while a pipe holds no more data: a terminal sends SIGINT, Wine
-# hands it on as a console Ctrl-C. Both runs end with 130 and every row of
-# what was read, whole.
+# Ctrl-C once the program has read all there is in a pipe and waits for
+# more: a terminal sends SIGINT, Wine hands it on as a console Ctrl-C. Both
+# runs end with 130 and every row of what was read, whole.
 head -n 1500 bars.csv >fed.csv
 "$linux" --csv fed.csv >fed_expected.out 2>/dev/null
 mkfifo interrupt.fifo
@@ -264,7 +264,7 @@ interrupted_run() {  # name, program...
     local feeder=$!
     wait "$program"
     local status=$?
-    wait "$feeder"
+    wait "$feeder" || fail "Ctrl-C on $name: the feeder did not see the program wait for more input"
     checks=$((checks + 1))
     [ "$status" -eq 130 ] || fail "Ctrl-C on $name: exit status $status, expected 130: $(head -c 300 "$name.err")"
     cmp -s fed_expected.out "$name.out" ||

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # start PREFIX: makes a fresh private Wine prefix (Wine's first start is
 # slow, so this runs once for all Windows tests) and keeps its wineserver
-# up meanwhile. Where Wine cannot run, says why, leaves a note for the
-# tests that need it, and exits 77: skipped.
+# up meanwhile (wine.sh's start_wineserver). Where Wine cannot run, says
+# why, leaves a note for the tests that need it, and exits 77: skipped.
 # stop PREFIX: ends that wineserver.
 set -u
 action=$1
@@ -19,11 +19,12 @@ if [ "$action" = stop ]; then
     exit 0
 fi
 
+# A server left up on an earlier prefix at this place would outlive it.
+[ -d "$wine_prefix" ] && command -v wineserver >/dev/null && wineserver -k 2>/dev/null
 rm -rf "$wine_prefix" "$wine_unusable_note"
 mkdir -p "$wine_prefix"
 command -v wine >/dev/null || unusable "wine is not installed (scripts/install-deps installs it)"
-# Stays up 60 s past its last program, so a run cut short leaves nothing.
-wineserver -p60 </dev/null >/dev/null 2>&1
+start_wineserver
 wine wineboot --init </dev/null >"$wine_prefix.log" 2>&1 ||
     unusable "wineboot failed: $(tail -3 "$wine_prefix.log" | tr '\n' ' ')"
 answer=$(wine cmd /c echo ready </dev/null 2>>"$wine_prefix.log" | tr -d '\r')
