@@ -8,7 +8,8 @@
 // without reading any number. Nothing that groups rows can be cheaper than
 // this by much.
 //
-// Usage: period_floor FILE > days
+// Usage: period_floor [--way avx2|sse2|bytewise] FILE > days
+//        period_floor --simd (the way chosen) | --ways (every way here)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -92,12 +93,27 @@ FindFn chosenFind() {
 #endif
 }
 
-const char* findName(FindFn find) {
+struct NamedFind {
+    const char* name;
+    FindFn find;
+};
+// Every way this processor has, widest first.
+std::vector<NamedFind> findsHere() {
+    std::vector<NamedFind> finds;
 #if defined(__x86_64__)
-    if (find == findAvx2) return "avx2";
-    if (find == findSse2) return "sse2";
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) finds.push_back({"avx2", findAvx2});
+    finds.push_back({"sse2", findSse2});
 #endif
-    return find == findBytewise ? "bytewise" : "unknown";
+    finds.push_back({"bytewise", findBytewise});
+    return finds;
+}
+
+const char* findName(FindFn find) {
+    for (const NamedFind& named : findsHere()) {
+        if (named.find == find) return named.name;
+    }
+    return "unknown";
 }
 
 // The last day's date, held as the two words that cover it (8 to 16 bytes)
@@ -220,14 +236,33 @@ bool run(int fd, Floor& floor) {
 
 }  // namespace
 
+// --simd prints the way chosen; --ways every way this processor has;
+// --way NAME FILE uses that one (to check each against the others).
 int main(int argc, char** argv) {
-    const FindFn find = chosenFind();
-    if (argc == 2 && std::string_view(argv[1]) == "--simd") {
+    FindFn find = chosenFind();
+    const std::string_view option = argc > 1 ? argv[1] : "";
+    if (argc == 2 && option == "--simd") {
         std::printf("%s\n", findName(find));
         return 0;
     }
+    if (argc == 2 && option == "--ways") {
+        for (const NamedFind& named : findsHere()) std::printf("%s\n", named.name);
+        return 0;
+    }
+    if (argc == 4 && option == "--way") {
+        find = nullptr;
+        for (const NamedFind& named : findsHere()) {
+            if (std::string_view(argv[2]) == named.name) find = named.find;
+        }
+        if (!find) {
+            std::fprintf(stderr, "period_floor: no way %s on this processor\n", argv[2]);
+            return 64;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::fputs("usage: period_floor FILE > days\n       period_floor --simd\n", stderr);
+        std::fputs("usage: period_floor [--way NAME] FILE > days\n       period_floor --simd | --ways\n", stderr);
         return 64;
     }
     const int fd = ::open(argv[1], O_RDONLY);
