@@ -10,6 +10,41 @@ namespace {
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// 10^e as the same double on every system, never by the C library's pow
+// or log10, whose last bits differ from one library to the next (and with
+// them a tick, and every coordinate drawn against the ticks): up to 1e22
+// the powers are exact doubles, 10^-e for such e one correctly rounded
+// division; further out, products of those, the same wherever IEEE 754
+// doubles are.
+double powerOfTen(int e) {
+    static constexpr std::array<double, 23> kExact = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kLast = static_cast<int>(kExact.size()) - 1;
+    double power = 1.0;
+    for (; e > kLast; e -= kLast) power *= kExact[kLast];
+    for (; e < -kLast; e += kLast) power /= kExact[kLast];
+    const auto i = static_cast<std::size_t>(e < 0 ? -e : e);
+    return e < 0 ? power / kExact[i] : power * kExact[i];
+}
+
+// The e of 10^e <= x < 10^(e+1), 10^e as powerOfTen() makes it; x finite
+// and above 0.
+int decadeOf(double x) {
+    int binary = 0;
+    std::frexp(x, &binary);  // exact: x = f * 2^binary, f in [0.5, 1)
+    constexpr double kLog10Of2 = 0.30102999566398120;
+    int e = static_cast<int>(std::floor(static_cast<double>(binary - 1) * kLog10Of2));
+    constexpr int kLowest = -340;  // below the smallest double
+    while (e > kLowest && powerOfTen(e) > x) --e;
+    while (powerOfTen(e + 1) <= x) ++e;
+    return e;
+}
+
+// `multiple` times 10^e, by one rounding: the double nearest it where
+// 10^|e| is exact.
+double decimalStep(double multiple, int e) { return e < 0 ? multiple / powerOfTen(-e) : multiple * powerOfTen(e); }
+
 }  // namespace
 
 PriceTicks roundTicks(double low, double high, int most, int decimals) {
@@ -27,12 +62,12 @@ PriceTicks roundTicks(double low, double high, int most, int decimals) {
         high += span;
     }
     double rough = 2 * span / std::max(1, most - 1);
-    if (decimals >= 0) rough = std::max(rough, std::pow(10.0, -decimals));
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = power * 10;
+    if (decimals >= 0) rough = std::max(rough, powerOfTen(-decimals));
+    const int decade = decadeOf(rough);
+    double step = powerOfTen(decade + 1);
     for (const double multiple : {1.0, 2.0, 5.0}) {
-        if (multiple * power >= rough) {
-            step = multiple * power;
+        if (decimalStep(multiple, decade) >= rough) {
+            step = decimalStep(multiple, decade);
             break;
         }
     }
@@ -42,7 +77,7 @@ PriceTicks roundTicks(double low, double high, int most, int decimals) {
     const double lastMultiple = std::ceil(high / step);
     ticks.first = firstMultiple * step;
     ticks.count = static_cast<int>(std::max(1.0, lastMultiple - firstMultiple)) + 1;
-    ticks.decimals = decimals >= 0 ? decimals : std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 15);
+    ticks.decimals = decimals >= 0 ? decimals : std::clamp(-decadeOf(step), 0, 15);
     return ticks;
 }
 

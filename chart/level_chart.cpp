@@ -84,23 +84,11 @@ std::string_view periodWords(Period period) {
     return {};
 }
 
-// A row's level texts, as written, one by one.
-std::vector<std::string_view> splitTexts(std::string_view texts, std::size_t count) {
-    std::vector<std::string_view> split;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t comma = texts.find(',');
-        if (comma == std::string_view::npos) break;
-        split.push_back(texts.substr(0, comma));
-        texts.remove_prefix(comma + 1);
-    }
-    return split;
-}
-
 struct Level {
     std::size_t index;  // in the method's order
     std::string_view name;
     LevelKind kind;
-    std::string_view text;
+    std::string text;
     double value;
 };
 
@@ -244,12 +232,14 @@ Drawing::Drawing(const std::vector<ChartRow>& rows, std::size_t sessions, const 
     firstCandle_ = rows.size() > sessions ? 1 : 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Session session{.row = &rows[i], .key = keyOf(rows[i], sameDates), .levels = {}};
-        const std::vector<std::string_view> texts = splitTexts(rows[i].levelTexts, names_.size());
-        for (std::size_t level = 0; level < texts.size(); ++level) {
+        const std::size_t count = std::min(rows[i].levels.count, names_.size());
+        for (std::size_t level = 0; level < count; ++level) {
             if (!style.levels.test(level)) continue;
-            const std::optional<double> value = textToNumber(texts[level]);
+            // Drawn where its text lies, as the trader reads it.
+            std::string text = rows[i].levelText(level);
+            const std::optional<double> value = textToNumber(text);
             if (!value || !std::isfinite(*value)) continue;
-            session.levels.push_back({level, names_[level], kinds_[level], texts[level], *value});
+            session.levels.push_back({level, names_[level], kinds_[level], std::move(text), *value});
             cover(*value);
         }
         if (i >= firstCandle_) {

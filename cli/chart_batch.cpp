@@ -29,8 +29,8 @@ int runCsvBatchWithChart(BatchOptions batch, const ChartOptions& chart) {
     if (!file && platform::interruptStatus() != 0) return platform::interruptStatus();
     if (!file) return chartFailed("making", chart.path);
 
-    ChartRows rows(chart.sessions);
-    batch.alsoTo = &rows;
+    ChartRows rows(chart.sessions, chart.style.levels);
+    batch.chart = &rows;
     batch.writeCsv = chart.path != "-";
     const int status = runCsvBatch(batch);
     if (status != kExitOk && status != kExitBadRows) return status;

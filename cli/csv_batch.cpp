@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart/chart_rows.h"
 #include "cli/exit_status.h"
 #include "csv/csv_records.h"
 #include "csv/line_reader.h"
@@ -19,22 +20,24 @@
 namespace kestrune {
 namespace {
 
-// Every row to the CSV, and the rows it took to a second sink too.
-class BothSinks final : public RowSink {
+// Every row to the CSV, and the rows it took to the chart's rows too: both
+// by their own types, called on every row directly, the chart's taken in.
+class CsvAndChart final : public RowSink {
 public:
-    BothSinks(RowSink& first, RowSink& second) : first_(first), second_(second) {}
-    bool levelRow(const LevelRow& row) override { return first_.levelRow(row) && second_.levelRow(row); }
-    bool barRow(const BarRow& row) override { return first_.barRow(row) && second_.barRow(row); }
-    void badRow(const BadRow& row) override { first_.badRow(row); }
-    void noRow(std::uint64_t line, NoRow why) override { first_.noRow(line, why); }
-    void everyBarRefused(Direction days, Direction withinDays) override { first_.everyBarRefused(days, withinDays); }
-    void historyRefused(const Refusal& why) override { first_.historyRefused(why); }
-    void lastPeriodIncomplete(std::string_view label) override { first_.lastPeriodIncomplete(label); }
-    void periodNote(const PeriodNote& note) override { first_.periodNote(note); }
+    CsvAndChart(CsvSink& csv, ChartRows& chart) : csv_(csv), chart_(chart) {}
+    bool levelRow(const LevelRow& row) override { return csv_.levelRow(row) && chart_.levelRow(row); }
+    bool barRow(const BarRow& row) override { return csv_.barRow(row) && chart_.barRow(row); }
+    void badRow(const BadRow& row) override { csv_.badRow(row); }
+    void noRow(std::uint64_t line, NoRow why) override { csv_.noRow(line, why); }
+    void everyBarRefused(Direction days, Direction withinDays) override { csv_.everyBarRefused(days, withinDays); }
+    void historyRefused(const Refusal& why) override { csv_.historyRefused(why); }
+    void lastPeriodIncomplete(std::string_view label) override { csv_.lastPeriodIncomplete(label); }
+    void periodNote(const PeriodNote& note) override { csv_.periodNote(note); }
+    void ownOffsetNote(const OwnOffsetNote& note) override { csv_.ownOffsetNote(note); }
 
 private:
-    RowSink& first_;
-    RowSink& second_;
+    CsvSink& csv_;
+    ChartRows& chart_;
 };
 
 // One run: the history file read, its rows written as CSV, what is wrong
@@ -74,7 +77,7 @@ private:
     std::string words_;  // a bad record's report, reused
     std::optional<CsvOutput> output_;
     std::optional<CsvSink> csvSink_;
-    std::optional<BothSinks> bothSinks_;
+    std::optional<CsvAndChart> csvAndChart_;
 };
 
 void Batch::badRecord(std::uint64_t line, const RecordProblem& problem) {
@@ -95,7 +98,7 @@ RowSink& Batch::started(const HistoryStart& start) {
     } else {
         output_->writeHeader();
     }
-    if (options_.alsoTo) return bothSinks_.emplace(*csvSink_, *options_.alsoTo);
+    if (options_.chart) return csvAndChart_.emplace(*csvSink_, *options_.chart);
     return *csvSink_;
 }
 
@@ -107,7 +110,7 @@ int Batch::run() {
                                             .writtenIn = options_.writtenIn,
                                             .sessionsIn = options_.sessionsIn,
                                             .everyBar = options_.everyBar,
-                                            .candles = options_.alsoTo != nullptr,
+                                            .candles = options_.chart != nullptr,
                                             .dateOrder = options_.dateOrder},
                              records_, *this);
     const HistoryFileReader::Outcome outcome = reader.run();

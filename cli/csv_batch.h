@@ -16,6 +16,8 @@
 
 namespace kestrune {
 
+class ChartRows;
+
 struct BatchOptions {
     Method method = Method::Classic;
     Precision precision = Precision::Auto;
@@ -27,8 +29,8 @@ struct BatchOptions {
     // With a period: the clocks the history is written in and its sessions
     // are reckoned in (HistoryOptions).
     std::optional<Zone> writtenIn, sessionsIn;
-    // Told of every row written too (the chart's rows); none when null.
-    RowSink* alsoTo = nullptr;
+    // The chart's rows, told of every row written too; none when null.
+    ChartRows* chart = nullptr;
     // False: the rows are made, and watched, but the CSV goes nowhere.
     bool writeCsv = true;
     // With a period: one row per bar, its own fields and then the levels of

@@ -70,10 +70,14 @@ constexpr std::string_view kUsage =
     "                     toward the next day (default 00:00).\n"
     "  --tz ZONE          with --period: the clock the dates and times are\n"
     "                     written in: UTC, a name such as America/New_York, an\n"
-    "                     offset such as +02:00 or -0500, or a POSIX TZ rule.\n"
-    "  --session-tz ZONE  with --tz: the clock the sessions are reckoned in\n"
+    "                     offset such as +02:00 or -0500, or a POSIX TZ rule;\n"
+    "                     not used for times that carry their own offset (Z,\n"
+    "                     +02:00) or unix time, which a note then says.\n"
+    "  --session-tz ZONE  with --period: the clock the sessions are reckoned in\n"
     "                     (--day-start, each session's date, the weeks, months,\n"
-    "                     quarters and years); by default that of --tz.\n"
+    "                     quarters and years); by default that of --tz, or for\n"
+    "                     times with their own offset the clock they are\n"
+    "                     written in (unix time: UTC).\n"
     "  --date-order DMY|MDY\n"
     "                     with --csv: slash dates with the year last (01/02/2024)\n"
     "                     are day first (DMY) or month first (MDY); by default a\n"
@@ -322,9 +326,7 @@ int kestrune::runLevelsCommand(int argc, char** argv) {
     if (options.dayStartSeconds && !options.period) return usageError("--day-start needs --period");
     if (options.everyBar && !options.period) return usageError("--every-bar needs --period");
     if (options.writtenIn && !options.period) return usageError("--tz needs --period");
-    if (options.sessionsIn && !options.writtenIn) {
-        return usageError("--session-tz needs --tz: the clock the history's dates and times are written in");
-    }
+    if (options.sessionsIn && !options.period) return usageError("--session-tz needs --period");
     if (options.chartSessions && !options.chartPath) return usageError("--chart-sessions needs --chart");
     if (options.chartLevels && !options.chartPath) return usageError("--chart-levels needs --chart");
     if (options.chartSize && !options.chartPath) return usageError("--chart-size needs --chart");

@@ -26,8 +26,6 @@ public:
     // skipped, and the counter still advances and resets on schedule.
     void tick(BannerPictures& pictures);
 
-    std::int16_t counter() const { return counter_; }
-
 private:
     std::int16_t counter_ = 0;
 };

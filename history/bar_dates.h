@@ -111,6 +111,26 @@ inline bool readTimeOfDay(std::string_view text, int& seconds) {
     seconds = static_cast<int>((hours * 60 + minutes) * 60);
     return true;
 }
+// No zone written beside a time (readTimeOfDay below).
+inline constexpr int kNoOffset = -1'000'000;
+// readTimeOfDay for texts other than HH:MM, which may carry a zone: the
+// seconds in the low 32 bits, the offset east of UTC in seconds (or
+// kNoOffset) in the high 32; -1 for a text that is no time. (One integer:
+// the caller's seconds and offset stay in registers.)
+std::int64_t readZonedTimeOfDay(std::string_view text);
+// readTimeOfDay, and the zone's offset from UTC in seconds where one is
+// written, else kNoOffset. (HH:MM, which holds none, as fast.)
+inline bool readTimeOfDay(std::string_view text, int& seconds, int& offsetSeconds) {
+    if (text.size() == 5 && text[2] == ':') {
+        offsetSeconds = kNoOffset;
+        return readTimeOfDay(text, seconds);
+    }
+    const std::int64_t read = readZonedTimeOfDay(text);
+    if (read < 0) return false;
+    seconds = static_cast<int>(read & 0xFFFF'FFFF);
+    offsetSeconds = static_cast<int>(read >> 32) + kNoOffset;
+    return true;
+}
 inline std::optional<int> readTimeOfDay(std::string_view text) {
     int seconds = 0;
     if (!readTimeOfDay(text, seconds)) return std::nullopt;

@@ -61,4 +61,10 @@ std::optional<BarDateTime> readDateTime(std::string_view text, DateOrder order) 
     return read;
 }
 
+bool isClockTime(std::string_view text) { return readClockTime(text).has_value(); }
+
+bool isDateTimeInSomeOrder(std::string_view text) {
+    return readDateTime(text, DateOrder::DayFirst) || readDateTime(text, DateOrder::MonthFirst);
+}
+
 }  // namespace kestrune

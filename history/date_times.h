@@ -89,4 +89,11 @@ struct BarDateTime {
 // slash dates with the year last in `order` (readDate).
 std::optional<BarDateTime> readDateTime(std::string_view text, DateOrder order = DateOrder::Unknown);
 
+// The kinds of a field a row without a header is told by: a time of day
+// (readClockTime), and a date with or without its time or unix time in
+// either order of a slash date (readDateTime). (A date alone:
+// isDateInSomeOrder.)
+bool isClockTime(std::string_view text);
+bool isDateTimeInSomeOrder(std::string_view text);
+
 }  // namespace kestrune

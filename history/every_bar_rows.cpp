@@ -9,13 +9,15 @@ EveryBarRows::EveryBarRows(Period period, LevelWriter& writer)
       writer_(writer),
       grouping_(period, Direction::OldestFirst, Direction::OldestFirst, [](const PeriodBar&, std::optional<double>) {}),
       levelsInForce_(levelNames(writer.method()).size() + 1, ','),
-      noLevels_(levelsInForce_) {}
+      noLevels_(levelsInForce_),
+      notes_(period) {}
 
 // The levels the period before gives, as its --period row has them: for
 // Woodie with the open of this period, whose first bar `bar` is.
 void EveryBarRows::levelsFromPeriodBefore(DayNumber session, const Bar& bar) {
     const std::optional<PeriodBar>& before = grouping_.periodBefore();
     if (!before) return;
+    notes_.firstPeriod(before->firstSession, writer_.sink());
     Bar levelsBar = before->bar;
     if (writer_.method() == Method::Woodie) levelsBar.open = bar.open;
     valuesInForce_ = computeMethod(writer_.method(), levelsBar);

@@ -10,6 +10,7 @@
 
 #include "history/level_writer.h"
 #include "history/period_grouping.h"
+#include "history/period_notes.h"
 #include "history/periods.h"
 
 namespace kestrune {
@@ -22,6 +23,7 @@ public:
     // here, and the grouping's own step is inlined into it.)
     void add(DayNumber session, const DatedRow& row, std::string_view barFields) {
         const std::uint64_t periodsBefore = grouping_.periodsBegun();
+        notes_.countBar(session);
         grouping_.add(row);
         if (grouping_.periodsBegun() != periodsBefore) levelsFromPeriodBefore(session, row.bar);
         writer_.writeBar({.fields = barFields,
@@ -31,6 +33,9 @@ public:
                           .decimals = decimals_,
                           .status = status_});
     }
+
+    // The notes on the weekend sessions, at the end.
+    void finish() { notes_.finish(writer_.sink()); }
 
 private:
     void levelsFromPeriodBefore(DayNumber session, const Bar& bar);
@@ -46,6 +51,7 @@ private:
     std::optional<MethodLevels> valuesInForce_;
     int decimals_ = 0;
     std::string_view status_;
+    PeriodNotes notes_;
 };
 
 }  // namespace kestrune

@@ -68,8 +68,13 @@ LevelRows::LevelRows(const HistoryOptions& options, bool hasDate, bool hasTime, 
     judged_ = !ordered_;
     if (periods_ && options.writtenIn) {
         const Zone sessionsIn = options.sessionsIn.value_or(*options.writtenIn);
-        clocks_.emplace(Clocks{*options.writtenIn, sessionsIn, ClockToClock(*options.writtenIn, sessionsIn)});
+        clocks_.emplace(Clocks{*options.writtenIn, sessionsIn, ClockToClock(*options.writtenIn, sessionsIn),
+                               ClockToClock(*options.writtenIn, sessionsIn, RowOrder::NewestFirst)});
     }
+    if (periods_ && options.sessionsIn) sessionClock_.emplace(*options.sessionsIn);
+    clockUnknown_ = periods_ && options.sessionsIn && !options.writtenIn;
+    clocksGiven_ = clocks_ || clockUnknown_;
+    zoned_ = periods_ && (options.writtenIn || options.sessionsIn);
     if (options.method == Method::Woodie && !periods_) woodie_.emplace(writer_);
 }
 
@@ -100,6 +105,7 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     row.time = fields.time;
     row.lineNumber = lineNumber;
     if (!readTimed(fields, lineNumber, time, row.bar, row.plain)) {
+        if (refused_) return;
         if (judged_) {
             gap();
         } else {
@@ -113,6 +119,7 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     }
     TimedRow held = timedRow(time, row.bar, row.plain, fields, lineNumber);
     held.provisional = provisionalDate_;
+    held.ownOffset = rowOwnOffset_;
     hold(held);
 }
 
@@ -137,7 +144,7 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
     dated.time = fields.time;
     dated.lineNumber = lineNumber;
     if (!readTimed(fields, lineNumber, time, dated.bar, dated.plain)) {
-        if (!judged_) holdGap(lineNumber);
+        if (!judged_ && !refused_) holdGap(lineNumber);
         return;
     }
     if (judged_) {
@@ -146,6 +153,7 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
     }
     TimedRow row = timedRow(time, dated.bar, dated.plain, fields, lineNumber);
     row.provisional = provisionalDate_;
+    row.ownOffset = rowOwnOffset_;
     row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
     row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
     heldFields_.append(barFields);
@@ -153,10 +161,14 @@ void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std:
 }
 
 void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar,
-                         std::uint64_t lineNumber) {
+                         std::uint64_t lineNumber, int offsetSeconds) {
     if (refused_) return;
     if (!ordered_) {
         writer_.write({}, {}, {}, bar, lineNumber);
+        return;
+    }
+    if (periods_ && (zoned_ || offsetSeconds != kNoOffset)) {
+        zonedValueRow(rowTime(day, secondsOfDay), offsetSeconds, bar, lineNumber);
         return;
     }
     const bool countsTowardNext = options_.dayStartSeconds > 0 && secondsOfDay >= options_.dayStartSeconds;
@@ -171,7 +183,8 @@ void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, c
 }
 
 std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size_t begin) {
-    if (!judged_ || !periodRows_ || !lastTaken_ || days_ != Direction::OldestFirst ||
+    // (With zones the moments are those of the clocks, not the columns'.)
+    if (zoned_ || !judged_ || !periodRows_ || !lastTaken_ || days_ != Direction::OldestFirst ||
         withinDays_ != Direction::OldestFirst) {
         return begin;
     }
@@ -216,6 +229,30 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
     return row;
 }
 
+// A row given as values whose time is placed on the clocks given, or by
+// its own zone: its moment in seconds.
+[[gnu::noinline]] void LevelRows::zonedValueRow(RowTime time, int offsetSeconds, const Bar& bar,
+                                                std::uint64_t lineNumber) {
+    const RowFields none{};
+    if (!placeOnClocksGiven(time, offsetSeconds, none, lineNumber)) {
+        if (refused_) return;
+        if (judged_) {
+            gap();
+        } else {
+            holdGap(lineNumber);
+        }
+        return;
+    }
+    rowOwnOffset_ = offsetSeconds != kNoOffset;
+    if (time.session > kLastDay || !judged_) {
+        otherValueRow(time, bar, lineNumber);
+        return;
+    }
+    valueRow_.bar = bar;
+    valueRow_.lineNumber = lineNumber;
+    inOrder(time, valueRow_);
+}
+
 // A row given as values while the order is judged, or past the last day.
 // (Apart, so that the row held is not made ready on every call.)
 [[gnu::noinline]] void LevelRows::otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber) {
@@ -235,6 +272,7 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
     held.when = time;
     held.bar = bar;
     held.lineNumber = lineNumber;
+    held.ownOffset = zoned_ && rowOwnOffset_;
     hold(held);
 }
 
@@ -287,6 +325,7 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
                                                         Bar& bar, PlainPrices& plain) {
     DayNumber day = 0;
     int seconds = 0;
+    int offset = kNoOffset;
     std::string_view dateText = fields.date, timeText = fields.time;
     bool timed = hasTime_;
     bool dayRead = false;
@@ -315,16 +354,19 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
             if (!readNewDate(dateText, lineNumber)) return false;
             if (split) keepHead(fields.date, dateText, timeText);
         }
-        if (timed && !readTimeOfDay(timeText, seconds)) {
+        if (timed && !readTimeOfDay(timeText, seconds, offset)) {
             badTime(fields.date, timeText, lineNumber);
             return false;
         }
         day = *lastDate_;
     } else if (const std::optional<UnixTime> epoch = readUnixTime(fields.date)) {
         seconds = static_cast<int>(epoch->seconds % kSecondsPerDay);
+        offset = 0;
     }
     time = rowTime(day, seconds);
-    if (clocks_ && !placeOnClocks(time, fields, lineNumber)) return false;
+    if (offset != kNoOffset || clocksGiven_) {
+        if (!placeOnClocksGiven(time, offset, fields, lineNumber)) return false;
+    }
     if (time.session > kLastDay) {
         badTime(fields.date, timeText, lineNumber);
         return false;
@@ -338,6 +380,39 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
     }
     if (spareOpen_) bar.open = spareOpenValue(fields.prices[Open]);
     return true;
+}
+
+// A time placed by its own zone, or on the clocks given; false, reported,
+// where it cannot be (or the history is refused).
+[[gnu::always_inline]] inline bool LevelRows::placeOnClocksGiven(RowTime& time, int offset, const RowFields& fields,
+                                                                 std::uint64_t lineNumber) {
+    if (offset == kNoOffset) {
+        if (clocks_) [[likely]] return placeOnClocks(time, fields, lineNumber);
+        refuseUnknownClock(fields, lineNumber);
+        return false;
+    }
+    rowOwnOffset_ = true;
+    applyOffset(time, offset);
+    if (clocks_ && !offsetNoted_) [[unlikely]] noteOwnOffset(fields, lineNumber);
+    return true;
+}
+
+// With a session clock alone given, a time that carries no zone: its
+// clock is not known.
+void LevelRows::refuseUnknownClock(const RowFields& fields, std::uint64_t lineNumber) {
+    const std::string text = hasTime_ && !fields.time.empty()
+                                 ? std::string(fields.date).append(" ").append(fields.time)
+                                 : std::string(fields.date);
+    refuse({.kind = Refusal::Kind::ClockUnknown, .text = text, .line = lineNumber, .rows = 0});
+}
+
+// --tz, not used for a time that carries its own zone: said once.
+void LevelRows::noteOwnOffset(const RowFields& fields, std::uint64_t lineNumber) {
+    offsetNoted_ = true;
+    writer_.sink().ownOffsetNote({.zone = clocks_->writtenIn.name(),
+                                  .text = hasTime_ ? fields.time : fields.date,
+                                  .line = lineNumber,
+                                  .sessionClockGiven = sessionClock_.has_value()});
 }
 
 // A date column's text longer than a date that does not split into a date
@@ -406,16 +481,22 @@ void LevelRows::learnDateOrder(DateOrder order) {
 
 // A held row's date and time read again, now that the order of its slash
 // date is known; as readTimed read them.
-std::optional<LevelRows::RowTime> LevelRows::rereadTime(std::string_view date, std::string_view time) const {
+std::optional<LevelRows::RowTime> LevelRows::rereadTime(std::string_view date, std::string_view time) {
+    RowTime read;
+    int offset = kNoOffset;
     if (!hasTime_) {
-        const std::optional<BarDateTime> read = readDateTime(date, dateOrder_);
-        if (!read) return std::nullopt;
-        return rowTime(read->day, read->seconds);
+        const std::optional<BarDateTime> both = readDateTime(date, dateOrder_);
+        if (!both) return std::nullopt;
+        read = rowTime(both->day, both->seconds);
+        if (both->hasZone) offset = both->offsetMinutes * 60;
+    } else {
+        const std::optional<DayNumber> day = readDate(date, dateOrder_);
+        int seconds = 0;
+        if (!day || !readTimeOfDay(time, seconds, offset)) return std::nullopt;
+        read = rowTime(*day, seconds);
     }
-    const std::optional<DayNumber> day = readDate(date, dateOrder_);
-    int seconds = 0;
-    if (!day || !readTimeOfDay(time, seconds)) return std::nullopt;
-    return rowTime(*day, seconds);
+    if (offset != kNoOffset) applyOffset(read, offset);
+    return read;
 }
 
 // A row from the start whose date or time cannot be read: after a few, the
@@ -462,6 +543,7 @@ void LevelRows::badTime(std::string_view date, std::string_view timeText, std::u
 [[gnu::always_inline]] inline bool LevelRows::placeOnClocks(RowTime& time, const RowFields& fields,
                                                             std::uint64_t lineNumber) {
     time.written = time.moment;
+    if (!judged_) [[unlikely]] return placeWhileJudging(time, fields, lineNumber);
     std::int64_t utc = 0, sessionClock = 0;
     const Placement::Kind kind = clocks_->toSessions.place(time.written, utc, sessionClock);
     if (kind == Placement::Kind::Placed) [[likely]] {
@@ -471,15 +553,41 @@ void LevelRows::badTime(std::string_view date, std::string_view timeText, std::u
     return placeOnClocksOther(kind, time, fields, lineNumber);
 }
 
-bool LevelRows::placeOnClocksOther(Placement::Kind kind, RowTime& time, const RowFields& fields,
+bool LevelRows::placeOnClocksOther(Placement::Kind kind, RowTime&, const RowFields& fields,
                                    std::uint64_t lineNumber) {
-    if (kind == Placement::Kind::Skipped || judged_) {
-        badClockTime(kind == Placement::Kind::Skipped ? Problem::SkippedTime : Problem::RepeatedTime, fields.date,
+    badClockTime(kind == Placement::Kind::Skipped ? Problem::SkippedTime : Problem::RepeatedTime, fields.date,
+                 fields.time, lineNumber);
+    return false;
+}
+
+// Before the order is judged: placed both ways, oldest and newest first.
+// A time both place is placed as oldest first until judge() places it
+// again; one neither places (skipped, or repeated with no row before) is
+// bad at once. Where only one way places it, the steps within a day seen
+// so far tell, when they all went one way; else it counts at its first
+// pass, and judge() tells.
+bool LevelRows::placeWhileJudging(RowTime& time, const RowFields& fields, std::uint64_t lineNumber) {
+    rowOwnOffset_ = false;
+    std::int64_t oldestUtc = 0, oldestClock = 0, newestUtc = 0, newestClock = 0;
+    const Placement::Kind oldest = clocks_->toSessions.place(time.written, oldestUtc, oldestClock);
+    const Placement::Kind newest = clocks_->newestFirst.place(time.written, newestUtc, newestClock);
+    const bool oldestPlaced = oldest == Placement::Kind::Placed, newestPlaced = newest == Placement::Kind::Placed;
+    const bool forwardSoFar = forwardTimes_ > 0 && backwardTimes_ == 0;
+    const bool backwardSoFar = backwardTimes_ > 0 && forwardTimes_ == 0;
+    const bool placed = oldestPlaced && newestPlaced ? true
+                        : forwardSoFar               ? oldestPlaced
+                        : backwardSoFar              ? newestPlaced
+                                                     : oldestPlaced || newestPlaced;
+    if (!placed) {
+        badClockTime(oldest == Placement::Kind::Skipped ? Problem::SkippedTime : Problem::RepeatedTime, fields.date,
                      fields.time, lineNumber);
         return false;
     }
-    const std::int64_t utc = clocks_->writtenIn.placeOf(time.written).earlier;
-    setSession(time, utc, clocks_->sessionsIn.localOf(utc));
+    if (oldestPlaced && !backwardSoFar) {
+        setSession(time, oldestUtc, oldestClock);
+    } else {
+        setSession(time, newestUtc, newestClock);
+    }
     return true;
 }
 
@@ -497,7 +605,7 @@ void LevelRows::badClockTime(Problem problem, std::string_view date, std::string
 void LevelRows::placeHeldRows(std::vector<TimedRow>& held) {
     clocks_->toSessions.restart(withinDays_ == Direction::NewestFirst ? RowOrder::NewestFirst : RowOrder::OldestFirst);
     for (TimedRow& row : held) {
-        if (row.gap) continue;
+        if (row.gap || row.ownOffset) continue;
         std::int64_t utc = 0, sessionClock = 0;
         if (clocks_->toSessions.place(row.when.written, utc, sessionClock) == Placement::Kind::Placed) {
             setSession(row.when, utc, sessionClock);
@@ -638,6 +746,7 @@ void LevelRows::finish() {
     if (!judged_) judge();
     if (refused_) return;
     if (periodRows_) periodRows_->finish();
+    if (everyBarRows_) everyBarRows_->finish();
     if (woodie_) woodie_->finish();
 }
 

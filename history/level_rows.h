@@ -75,7 +75,10 @@ public:
     // (seconds or any finer count since 1970-01-01 00:00, the same for every
     // row), and its prices, each a price (else it is a badRecord). Its date
     // and time texts are empty: the sink names the row by its line.
-    void valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar, std::uint64_t lineNumber);
+    // With zones, or `offsetSeconds` east of UTC (a time that carries its
+    // own zone), the moment is that of the clocks, in seconds.
+    void valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar, std::uint64_t lineNumber,
+                  int offsetSeconds = kNoOffset);
     // Rows of `columns` from `begin` on, taken at once where valueRow would
     // take them one by one into the period being gathered: with periods,
     // the history judged oldest first, as many as follow the last row taken
@@ -113,6 +116,7 @@ private:
         ShortText<kMaxTimeTextLength> time;
         std::uint64_t lineNumber = 0;
         bool gap = false;  // a bad record, no row
+        bool ownOffset = false;  // its time carries its own zone (or is unix time)
         // Its date a slash date read day first until the order is known.
         bool provisional = false;
         // With --every-bar, the row's own fields in heldFields_.
@@ -124,6 +128,18 @@ private:
     void badTime(const RowFields& fields, std::uint64_t lineNumber);
     bool placeOnClocks(RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
     bool placeOnClocksOther(Placement::Kind kind, RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
+    bool placeWhileJudging(RowTime& time, const RowFields& fields, std::uint64_t lineNumber);
+    void noteOwnOffset(const RowFields& fields, std::uint64_t lineNumber);
+    void refuseUnknownClock(const RowFields& fields, std::uint64_t lineNumber);
+    bool placeOnClocksGiven(RowTime& time, int offset, const RowFields& fields, std::uint64_t lineNumber);
+    // A time that carries its own zone placed by it; its session on the
+    // clock it is written in (as rowTime reckoned it), or the session clock.
+    void applyOffset(RowTime& time, int offsetSeconds) {
+        time.written = time.moment;
+        time.moment -= offsetSeconds;
+        if (sessionClock_) setSession(time, time.moment, sessionClock_->localOf(time.moment));
+    }
+    void zonedValueRow(RowTime time, int offsetSeconds, const Bar& bar, std::uint64_t lineNumber);
     void setSession(RowTime& time, std::int64_t utc, std::int64_t sessionClock) const {
         time.moment = utc;
         // As on the history's own clock: from the day's start on, the next day.
@@ -137,7 +153,7 @@ private:
     void keepHead(std::string_view field, std::string_view date, std::string_view time);
     bool sameHead(std::string_view field) const;
     RowTime rowTime(DayNumber day, int seconds) const;
-    std::optional<RowTime> rereadTime(std::string_view date, std::string_view time) const;
+    std::optional<RowTime> rereadTime(std::string_view date, std::string_view time);
     void learnDateOrder(DateOrder order);
     void unreadable(Refusal::Kind kind, std::string_view text, std::uint64_t lineNumber);
     void refuse(const Refusal& why);
@@ -190,11 +206,27 @@ private:
 
     // With clocks given: the history's times to UTC and to the sessions'
     // clock, row after row (in the order judged; until then, oldest first).
+    // While the order is judged, a repeated time is placed both ways:
+    // where they agree, or the steps so far tell the order, it is judged
+    // at its row.
     struct Clocks {
         Zone writtenIn, sessionsIn;
         ClockToClock toSessions;
+        ClockToClock newestFirst;
     };
     std::optional<Clocks> clocks_;
+    // With a session clock given: the times that carry their own zone to it.
+    std::optional<UtcToLocal> sessionClock_;
+    // A session clock given without the clock of the times written with no
+    // zone: such a time refuses the history.
+    bool clockUnknown_ = false;
+    bool clocksGiven_ = false;  // clocks_, or clockUnknown_
+    // Zones or a session clock given (the rows' moments are then seconds).
+    bool zoned_ = false;
+    bool offsetNoted_ = false;  // that --tz is not used for times with their own zone
+    // Whether the last row read carried its own zone; kept only where it
+    // counts, while the order is judged with clocks given.
+    bool rowOwnOffset_ = false;
     // Slash dates with the year last: the order given or learned; while it
     // is not known, ambiguous ones are read day first and held.
     DateOrder dateOrder_;

@@ -9,6 +9,7 @@
 
 #include "history/level_writer.h"
 #include "history/period_grouping.h"
+#include "history/period_notes.h"
 #include "history/periods.h"
 
 namespace kestrune {
@@ -20,34 +21,20 @@ public:
     PeriodRows& operator=(const PeriodRows&) = delete;
 
     void add(const DatedRow& row) {
-        if (period_ == Period::Day) countSession(row.session);
+        notes_.countBar(row.session);
         grouping_.add(row);
     }
     void finish();
 
 private:
     void write(const PeriodBar& period, std::optional<double> nextOpen);
-    void countSession(DayNumber session) {
-        if (!sessions_.empty() && sessions_.back().day == session) {
-            ++sessions_.back().bars;
-        } else {
-            sessions_.push_back({session, 1});
-        }
-    }
-    void noteWeekendSessions();
 
     const Period period_;
     LevelWriter& writer_;
     PeriodGrouping grouping_;
     std::optional<PeriodBar> last_;
     bool lastWritten_ = false;
-    bool anyWritten_ = false;
-    // With days: each session's bars, in the history's order.
-    struct SessionBars {
-        DayNumber day;
-        std::uint64_t bars;
-    };
-    std::vector<SessionBars> sessions_;
+    PeriodNotes notes_;
 };
 
 }  // namespace kestrune

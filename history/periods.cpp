@@ -1,20 +1,9 @@
 #include "history/periods.h"
 
+#include "calc/whole_numbers.h"
+
 namespace kestrune {
 namespace {
-
-std::int32_t floorDivide(std::int32_t value, std::int32_t divisor) {
-    const std::int32_t quotient = value / divisor;
-    return value % divisor < 0 ? quotient - 1 : quotient;
-}
-
-char* writeDigits(int value, int width, char* out) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return out + width;
-}
 
 struct IsoWeek {
     int year;

@@ -80,7 +80,14 @@ struct BadRow {
 // slash dates read either way, or their dates or times unreadable, row
 // after row from the start.
 struct Refusal {
-    enum class Kind : std::uint8_t { DateOrderUnknown, DatesUnreadable, TimesUnreadable };
+    enum class Kind : std::uint8_t {
+        DateOrderUnknown,
+        DatesUnreadable,
+        TimesUnreadable,
+        // A session clock given, but not the clock of a time written
+        // without an offset (`text`): `rows` is 0.
+        ClockUnknown,
+    };
     Kind kind = Kind::DatesUnreadable;
     std::string_view text;  // the first ambiguous date, or the last text not read
     std::uint64_t line = 0;  // where it stands
@@ -109,6 +116,15 @@ struct PeriodNote {
     std::uint64_t bars = 0, usualBars = 0;
 };
 
+// The clock given for times written without an offset (`zone`) is not
+// used for a time that carries its own (`text`, first at `line`).
+struct OwnOffsetNote {
+    std::string_view zone;
+    std::string_view text;
+    std::uint64_t line = 0;
+    bool sessionClockGiven = false;  // else the sessions are those the times are written in
+};
+
 class RowSink {
 public:
     // False when the row could not be taken (too long for the output):
@@ -124,6 +140,8 @@ public:
     // The history stops inside its last period, named by `label`.
     virtual void lastPeriodIncomplete(std::string_view label) = 0;
     virtual void periodNote(const PeriodNote& note) = 0;
+    // Said once, at the first such time.
+    virtual void ownOffsetNote(const OwnOffsetNote& note) = 0;
 
 protected:
     ~RowSink() = default;

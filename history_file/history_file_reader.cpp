@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "csv/csv_fields.h"
+#include "csv/csv_writer.h"
 #include "history/bar_dates.h"
 #include "history/date_times.h"
-#include "output/csv_output.h"
 #include "platform/platform.h"
 
 namespace kestrune {
@@ -13,12 +13,7 @@ namespace {
 
 // The kinds of a field without a header, as the history reads dates and
 // times; a slash date in either order.
-bool isDate(std::string_view text) { return isDateInSomeOrder(text); }
-bool isTime(std::string_view text) { return readClockTime(text).has_value(); }
-bool isDateTime(std::string_view text) {
-    return readDateTime(text, DateOrder::DayFirst) || readDateTime(text, DateOrder::MonthFirst);
-}
-constexpr DateTimeKinds kDateTimeKinds{isDate, isTime, isDateTime};
+constexpr DateTimeKinds kDateTimeKinds{isDateInSomeOrder, isClockTime, isDateTimeInSomeOrder};
 
 }  // namespace
 

@@ -1,36 +1,14 @@
 #include "output/csv_output.h"
 
-#include <algorithm>
 #include <optional>
+
+#include "csv/csv_writer.h"
 
 namespace kestrune {
 namespace {
 
 // The most a field can take in the output: quoted, every character doubled.
 std::size_t quotedLengthBound(std::string_view text) { return 2 * text.size() + 2; }
-
-// A field as CSV has it, into an OutputBuffer or a StringOut.
-template <typename Out>
-void putField(Out& out, std::string_view text) {
-    const bool plain = std::none_of(text.begin(), text.end(),
-                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-    if (plain) {
-        out.put(text);
-        return;
-    }
-    out.put('"');
-    for (const char c : text) {
-        if (c == '"') out.put('"');
-        out.put(c);
-    }
-    out.put('"');
-}
-
-struct StringOut {
-    std::string& text;
-    void put(char c) { text.push_back(c); }
-    void put(std::string_view more) { text.append(more); }
-};
 
 }  // namespace
 
@@ -44,17 +22,7 @@ std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength) {
     return 3 * maxRecordLength + kMaxHeaderLength + 8;
 }
 
-void putCsvField(OutputBuffer& out, std::string_view text) { putField(out, text); }
-
-void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width) {
-    StringOut to{out};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) to.put(',');
-        putField(to, fields[i]);
-    }
-    // Past the record's own fields (a record has one at least).
-    if (width > fields.size()) out.append(width - std::max<std::size_t>(fields.size(), 1), ',');
-}
+void putCsvField(OutputBuffer& out, std::string_view text) { writeCsvField(out, text); }
 
 void CsvOutput::writeHeader() {
     if (!out_.reserveRow(kMaxHeaderLength)) return;  // never: every buffer holds a header

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
 #include "calc/level_texts.h"
@@ -30,13 +28,8 @@ std::size_t outputCapacityFor(std::size_t maxRecordLength);
 // becomes three characters and a comma).
 std::size_t everyBarOutputCapacityFor(std::size_t maxRecordLength);
 
-// A field that holds a comma, a quote or a line break, quoted, its quotes
-// doubled; any other as it is.
+// A field as CSV has it (csv/csv_writer.h), into the output.
 void putCsvField(OutputBuffer& out, std::string_view text);
-
-// The fields of a record as CSV, comma between them, each quoted as
-// putCsvField has it, and empty ones after them up to `width` fields.
-void appendCsvRecord(std::string& out, std::span<const std::string_view> fields, std::size_t width);
 
 class CsvOutput {
 public:
@@ -56,7 +49,7 @@ public:
     Row writeRow(const LevelRow& row);
 
     // --every-bar: the input's column names (a record, as appendCsvRecord
-    // writes it), then the method's levels and Status.
+    // of csv/csv_writer.h writes it), then the method's levels and Status.
     void writeBarHeader(std::string_view columnNames);
     // A bar's fields as appendCsvRecord wrote them, then `levels`: the
     // text of the levels in force, a comma before each field.

@@ -20,4 +20,6 @@ void CsvSink::lastPeriodIncomplete(std::string_view label) { reports_.say(lastPe
 
 void CsvSink::periodNote(const PeriodNote& note) { reports_.say(periodNoteWords(note)); }
 
+void CsvSink::ownOffsetNote(const OwnOffsetNote& note) { reports_.say(ownOffsetNoteWords(note)); }
+
 }  // namespace kestrune

@@ -24,6 +24,7 @@ public:
     void historyRefused(const Refusal& why) override;
     void lastPeriodIncomplete(std::string_view label) override;
     void periodNote(const PeriodNote& note) override;
+    void ownOffsetNote(const OwnOffsetNote& note) override;
 
 private:
     CsvOutput& csv_;

@@ -118,7 +118,7 @@ constexpr std::string_view kDateForms =
     "milliseconds";
 constexpr std::string_view kTimeForms = "times of day such as 17:00, 17:00:00, 1700 or 170000";
 
-std::string historyRefusedWords(const Refusal& why) {
+std::string historyRefusedWords(const Refusal& why, const OptionNames& names) {
     const std::string rows = std::to_string(why.rows);
     const std::string where = " (line " + std::to_string(why.line) + ": " + quotedText(why.text) + ")";
     switch (why.kind) {
@@ -131,6 +131,10 @@ std::string historyRefusedWords(const Refusal& why) {
         case Refusal::Kind::TimesUnreadable:
             return "the first " + rows + " rows have no time of day that can be read" + where + ": expected " +
                    std::string(kTimeForms);
+        case Refusal::Kind::ClockUnknown:
+            return std::string(names.sessionsIn) + " needs " + std::string(names.writtenIn) +
+                   " for times written without an offset from UTC" + where + ": give " +
+                   std::string(names.writtenIn) + " with the clock they are written in";
     }
     return {};
 }
@@ -145,7 +149,17 @@ std::string lastPeriodIncompleteWords(std::string_view label) {
     return message.data();
 }
 
-std::string periodNoteWords(const PeriodNote& note) {
+std::string ownOffsetNoteWords(const OwnOffsetNote& note, const OptionNames& names) {
+    const std::string sessionsIn(names.sessionsIn);
+    return std::string(names.writtenIn) + " " + quotedText(note.zone) +
+           " is for times written without an offset from UTC, and is not used for those that carry one (line " +
+           std::to_string(note.line) + ": " + quotedText(note.text) + "): " +
+           (note.sessionClockGiven ? "they are placed by their own offset, their sessions reckoned in " + sessionsIn
+                                   : "their sessions are reckoned on the clock they are written in (unix time: UTC); " +
+                                         sessionsIn + " sets the sessions' clock");
+}
+
+std::string periodNoteWords(const PeriodNote& note, const OptionNames& names) {
     std::array<char, 256> message{};
     const int labelLength = static_cast<int>(note.label.size());
     if (note.kind == PeriodNote::Kind::FirstPeriodIncomplete) {
@@ -154,10 +168,13 @@ std::string periodNoteWords(const PeriodNote& note) {
     } else {
         std::snprintf(message.data(), message.size(),
                       "the session %.*s, a %s, has %llu bars where a session usually has %llu: its levels are "
-                      "in force on the next session; --day-start, or --tz with --session-tz in the market's own "
+                      "in force on the next session; %.*s, or %.*s with %.*s in the market's own "
                       "zone, folds it into the session after it",
                       labelLength, note.label.data(), note.weekday == 6 ? "Saturday" : "Sunday",
-                      static_cast<unsigned long long>(note.bars), static_cast<unsigned long long>(note.usualBars));
+                      static_cast<unsigned long long>(note.bars), static_cast<unsigned long long>(note.usualBars),
+                      static_cast<int>(names.dayStart.size()), names.dayStart.data(),
+                      static_cast<int>(names.writtenIn.size()), names.writtenIn.data(),
+                      static_cast<int>(names.sessionsIn.size()), names.sessionsIn.data());
     }
     return message.data();
 }

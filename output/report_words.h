@@ -23,9 +23,15 @@ void appendRecordProblemWords(std::string& out, const RecordProblem& problem);
 void appendBadRowWords(std::string& out, const BadRow& row);
 std::string_view noRowWords(NoRow why);
 std::string everyBarRefusedWords(Direction days);
-std::string historyRefusedWords(const Refusal& why);
+// The options' names the words give: the command line's, or a front
+// end's own (the Python module's keywords).
+struct OptionNames {
+    std::string_view dayStart = "--day-start", writtenIn = "--tz", sessionsIn = "--session-tz";
+};
+std::string historyRefusedWords(const Refusal& why, const OptionNames& names = {});
 std::string lastPeriodIncompleteWords(std::string_view label);
-std::string periodNoteWords(const PeriodNote& note);
+std::string periodNoteWords(const PeriodNote& note, const OptionNames& names = {});
+std::string ownOffsetNoteWords(const OwnOffsetNote& note, const OptionNames& names = {});
 // A --tz or --session-tz that names no zone, or one whose file is unfit.
 std::string zoneProblemWords(std::string_view option, std::string_view text, ZoneProblem problem);
 

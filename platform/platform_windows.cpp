@@ -76,6 +76,26 @@ void forgetKind(int fd) {
 // A name or a text as Windows takes it; none when it is not UTF-8.
 std::wstring toWide(std::string_view utf8) { return toUtf16(utf8, IllFormed::Refuse); }
 
+// A path as the file calls take it; empty, with the error that says why,
+// where there is none (an empty path, or one that is not UTF-8).
+std::wstring systemPath(std::string_view utf8Path) {
+    std::wstring path = toWide(utf8Path);
+    if (path.empty()) lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
+    return path;
+}
+
+// An opened file's handle as a descriptor, for reading or writing
+// (`access`: _O_RDONLY or _O_WRONLY); -1, the handle closed, where the C
+// runtime has no descriptor free.
+int descriptorOf(HANDLE handle, int access) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), access | _O_BINARY);
+    if (fd < 0) {
+        lastError = ERROR_TOO_MANY_OPEN_FILES;
+        CloseHandle(handle);
+    }
+    return fd;
+}
+
 // A console shows bytes in its own code page, which is seldom UTF-8, so
 // UTF-8 text goes to it in UTF-16, in pieces it takes at once, never
 // splitting a surrogate pair.
@@ -222,23 +242,15 @@ int openForReading(std::string_view utf8Path) {
         refusedDevice = *device;
         return -1;
     }
-    const std::wstring path = toWide(utf8Path);
-    if (path.empty()) {
-        lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
-        return -1;
-    }
+    const std::wstring path = systemPath(utf8Path);
+    if (path.empty()) return -1;
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         lastError = GetLastError();
         return -1;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        lastError = ERROR_TOO_MANY_OPEN_FILES;
-        CloseHandle(handle);
-    }
-    return fd;
+    return descriptorOf(handle, _O_RDONLY);
 }
 
 void closeFile(int fd) {
@@ -381,11 +393,8 @@ std::string temporaryName(const std::string& finalPath, int attempt) {
 std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
     FileBeside file;
     file.finalPath = std::string(utf8Path);
-    const std::wstring finalPath = toWide(file.finalPath);
-    if (finalPath.empty()) {
-        lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
-        return std::nullopt;
-    }
+    const std::wstring finalPath = systemPath(file.finalPath);
+    if (finalPath.empty()) return std::nullopt;
     // A folder of that name would be found only when the chart is renamed
     // over it, after every row.
     const DWORD attributes = GetFileAttributesW(finalPath.c_str());
@@ -402,10 +411,8 @@ std::optional<FileBeside> createFileBeside(std::string_view utf8Path) {
             if (lastError == ERROR_FILE_EXISTS || lastError == ERROR_ALREADY_EXISTS) continue;
             return std::nullopt;
         }
-        file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        file.fd = descriptorOf(handle, _O_WRONLY);
         if (file.fd < 0) {
-            lastError = ERROR_TOO_MANY_OPEN_FILES;
-            CloseHandle(handle);
             DeleteFileW(toWide(file.temporaryPath).c_str());
             return std::nullopt;
         }
@@ -447,23 +454,15 @@ bool namesSpecialFile(std::string_view utf8Path) {
 }
 
 int openForWriting(std::string_view utf8Path) {
-    const std::wstring path = toWide(utf8Path);
-    if (path.empty()) {
-        lastError = utf8Path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION;
-        return -1;
-    }
+    const std::wstring path = systemPath(utf8Path);
+    if (path.empty()) return -1;
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         lastError = GetLastError();
         return -1;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        lastError = ERROR_TOO_MANY_OPEN_FILES;
-        CloseHandle(handle);
-    }
-    return fd;
+    return descriptorOf(handle, _O_WRONLY);
 }
 
 }  // namespace kestrune::platform

@@ -1,4 +1,4 @@
-#include "column_history.h"
+#include "python/column_history.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,11 @@
 
 #include "calc/levels.h"
 #include "calc/number_rules.h"
+#include "calc/whole_numbers.h"
 #include "history/bar_dates.h"
 #include "history/level_rows.h"
 #include "output/report_words.h"
+#include "python/level_text_columns.h"
 
 namespace kestrune {
 namespace {
@@ -17,18 +19,17 @@ namespace {
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400 * kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 3> kStatusTexts = {kCloseAbovePivot, kCloseBelowPivot, kCloseOnPivot};
+constexpr OptionNames kModuleOptionNames{.dayStart = "day_start", .writtenIn = "tz", .sessionsIn = "session_tz"};
 
-std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
-    const std::int64_t quotient = value / divisor;
-    return value % divisor < 0 ? quotient - 1 : quotient;
-}
-
-char* writeDigits(int value, int width, char* out) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return out + width;
+// A wall clock time's day and second of the day.
+struct DayAndSecond {
+    DayNumber day;
+    int second;
+};
+DayAndSecond dayAndSecondOf(std::int64_t nanoseconds) {
+    const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
+    return {static_cast<DayNumber>(day),
+            static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond)};
 }
 
 // "2024-01-02" and "10:00:00" of a wall clock time, for the reports that
@@ -37,14 +38,13 @@ struct RowTimeTexts {
     std::array<char, 10> date{};
     std::array<char, 8> time{};
     explicit RowTimeTexts(std::int64_t nanoseconds) {
-        const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
-        const CivilDate civil = civilDateOf(static_cast<DayNumber>(day));
+        const auto [day, seconds] = dayAndSecondOf(nanoseconds);
+        const CivilDate civil = civilDateOf(day);
         char* out = writeDigits(civil.year, 4, date.data());
         *out++ = '-';
         out = writeDigits(civil.month, 2, out);
         *out++ = '-';
         writeDigits(civil.day, 2, out);
-        const auto seconds = static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond);
         out = writeDigits(seconds / 3600, 2, time.data());
         *out++ = ':';
         out = writeDigits(seconds / 60 % 60, 2, out);
@@ -90,7 +90,8 @@ public:
         // are named from its time.
         std::optional<RowTimeTexts> texts;
         const bool namesTime = row.problem == Problem::OutOfOrder || row.problem == Problem::OutOfOrderAt ||
-                               row.problem == Problem::OutOfOrderWithinDay || row.problem == Problem::PastLastDay;
+                               row.problem == Problem::OutOfOrderWithinDay || row.problem == Problem::PastLastDay ||
+                               row.problem == Problem::SkippedTime || row.problem == Problem::RepeatedTime;
         if (namesTime && row.text.empty()) {
             texts.emplace(columns_.nanoseconds[row.line - 1]);
             named.text = {texts->date.data(), texts->date.size()};
@@ -111,25 +112,23 @@ public:
         (void)withinDays;
     }
 
-    void historyRefused(const Refusal& why) override { result_.historyRefused = historyRefusedWords(why); }
+    void historyRefused(const Refusal& why) override {
+        result_.historyRefused = historyRefusedWords(why, kModuleOptionNames);
+    }
 
     void lastPeriodIncomplete(std::string_view label) override { result_.lastPeriodIncomplete = label; }
-    // Not said to Python yet: the module takes no clocks, and its own
-    // readers of the notes are still to come.
-    void periodNote(const PeriodNote&) override {}
+    void periodNote(const PeriodNote& note) override {
+        result_.notes.push_back(periodNoteWords(note, kModuleOptionNames));
+    }
+    // Said by the module itself, which knows the index carries its zone.
+    void ownOffsetNote(const OwnOffsetNote&) override {}
 
 private:
     // `texts`: each level's text followed by a comma, then the status.
     std::int32_t addSet(std::string_view texts) {
         LevelSets& sets = result_.sets;
-        for (std::size_t i = 0; i < sets.levelCount; ++i) {
-            const std::size_t comma = texts.find(',');
-            const std::string_view text = texts.substr(0, comma);
-            sets.texts.emplace_back(text);
-            sets.values.push_back(textToNumber(text).value_or(HUGE_VAL));
-            texts.remove_prefix(comma + 1);
-        }
-        const auto status = std::find(kStatusTexts.begin(), kStatusTexts.end(), texts) - kStatusTexts.begin();
+        const std::string_view statusText = appendLevelTexts(texts, sets.levelCount, sets.texts, sets.values);
+        const auto status = std::find(kStatusTexts.begin(), kStatusTexts.end(), statusText) - kStatusTexts.begin();
         sets.status.push_back(static_cast<std::int8_t>(status));
         return static_cast<std::int32_t>(sets.size() - 1);
     }
@@ -172,8 +171,9 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
                               .prices = columns.prices,
                               .firstLine = 1};
     for (std::size_t i = 0; i < columns.size; ++i) {
-        // Most rows, those that continue a session, at once.
-        i = rows.valueRowsInSession(values, i);
+        // Most rows, those that continue a session, at once (where their
+        // times are the sessions' own).
+        if (!columns.offsets) i = rows.valueRowsInSession(values, i);
         if (i == columns.size) break;
         const std::uint64_t line = i + 1;
         const std::int64_t nanoseconds = columns.nanoseconds[i];
@@ -203,9 +203,8 @@ ColumnResult reckonColumns(const HistoryOptions& options, const HistoryColumns& 
             *targets[price] = value;
         }
         if (!good) continue;
-        const std::int64_t day = floorDivide(nanoseconds, kNanosecondsPerDay);
-        const auto seconds = static_cast<int>((nanoseconds - day * kNanosecondsPerDay) / kNanosecondsPerSecond);
-        rows.valueRow(static_cast<DayNumber>(day), seconds, nanoseconds, bar, line);
+        const auto [day, seconds] = dayAndSecondOf(nanoseconds);
+        rows.valueRow(day, seconds, nanoseconds, bar, line, columns.offsets ? columns.offsets[i] : kNoOffset);
     }
     rows.finish();
     std::stable_sort(result.badRows.begin(), result.badRows.end(),

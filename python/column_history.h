@@ -17,12 +17,15 @@
 namespace kestrune {
 
 // The columns of a history of `size` bars. `nanoseconds`: each bar's wall
-// clock time since 1970-01-01 00:00 (kNoTime where it has none); a price
-// column may be null where the method needs none.
+// clock time since 1970-01-01 00:00 (kNoTime where it has none); where the
+// times carry their own zone (a tz-aware index), `offsets` holds each one's
+// seconds east of UTC, else it is null; a price column may be null where
+// the method needs none.
 struct HistoryColumns {
     static constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::min();
     std::size_t size = 0;
     const std::int64_t* nanoseconds = nullptr;
+    const std::int32_t* offsets = nullptr;
     std::array<const double*, kPriceCount> prices{};
 };
 
@@ -51,6 +54,7 @@ struct ColumnResult {
     std::vector<RowNote> badRows;  // in the order of their rows
     std::vector<RowNote> noRows;  // good rows that gave none (Woodie)
     std::string lastPeriodIncomplete;  // its label, where it is not complete
+    std::vector<std::string> notes;  // on the periods, in words
     bool everyBarRefused = false;
     std::string historyRefused;  // why the history was refused whole, in words
     bool newestFirst = false;  // with everyBarRefused: the days, else within a day

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "calc/number_rules.h"
+#include "calc/pivot_methods.h"
 #include "csv/csv_records.h"
 #include "csv/line_reader.h"
 #include "history_file/history_file_reader.h"
 #include "output/report_words.h"
 #include "platform/platform.h"
+#include "python/level_text_columns.h"
 
 namespace kestrune {
 namespace {
@@ -68,25 +69,23 @@ public:
         result_.notes.push_back({.line = line, .words = std::string(noRowWords(why))});
     }
     void everyBarRefused(Direction days, Direction) override { result_.failure = everyBarRefusedWords(days); }
-    void historyRefused(const Refusal& why) override { result_.failure = historyRefusedWords(why); }
+    void historyRefused(const Refusal& why) override { result_.failure = historyRefusedWords(why, kNames); }
     void lastPeriodIncomplete(std::string_view label) override {
         result_.notes.push_back({.line = 0, .words = lastPeriodIncompleteWords(label)});
     }
     void periodNote(const PeriodNote& note) override {
-        result_.notes.push_back({.line = 0, .words = periodNoteWords(note)});
+        result_.notes.push_back({.line = 0, .words = periodNoteWords(note, kNames)});
+    }
+    void ownOffsetNote(const OwnOffsetNote& note) override {
+        result_.notes.push_back({.line = 0, .words = ownOffsetNoteWords(note, kNames)});
     }
 
 private:
+    static constexpr OptionNames kNames{.dayStart = "day_start", .writtenIn = "tz", .sessionsIn = "session_tz"};
+
     // `texts`: each level's text followed by a comma, then the status.
     void addTexts(std::string_view texts) {
-        for (std::size_t i = 0; i < result_.levelCount; ++i) {
-            const std::size_t comma = texts.find(',');
-            const std::string_view text = texts.substr(0, comma);
-            result_.texts.emplace_back(text);
-            result_.values.push_back(textToNumber(text).value_or(HUGE_VAL));
-            texts.remove_prefix(comma + 1);
-        }
-        result_.status.emplace_back(texts);
+        result_.status.emplace_back(appendLevelTexts(texts, result_.levelCount, result_.texts, result_.values));
     }
 
     const HistoryOptions& options_;

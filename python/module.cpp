@@ -21,7 +21,7 @@
 #include "history/periods.h"
 #include "history/row_values.h"
 #include "output/report_words.h"
-#include "column_history.h"
+#include "python/column_history.h"
 #include "python/file_history.h"
 
 namespace py = pybind11;
@@ -49,9 +49,18 @@ Precision precisionNamed(const std::string& name) {
     return *precision;
 }
 
+// A zone by its name, as --tz and --session-tz take it.
+std::optional<Zone> zoneNamed(const char* keyword, const std::optional<std::string>& name) {
+    if (!name) return std::nullopt;
+    const ZoneLookup found = Zone::find(*name);
+    if (!found.zone) throw py::value_error(zoneProblemWords(keyword, *name, found.problem));
+    return found.zone;
+}
+
 // The history's options from the module's words, as the command line's.
 HistoryOptions historyOptionsNamed(const std::string& method, const std::string& precision,
-                                   const std::optional<std::string>& period, int dayStartSeconds, bool everyBar) {
+                                   const std::optional<std::string>& period, int dayStartSeconds, bool everyBar,
+                                   const std::optional<std::string>& tz, const std::optional<std::string>& sessionTz) {
     HistoryOptions options{.method = methodNamed(method),
                            .precision = precisionNamed(precision),
                            .period = Period::Bar,
@@ -63,16 +72,20 @@ HistoryOptions historyOptionsNamed(const std::string& method, const std::string&
         if (!named) throw py::value_error("period takes day, week, month, quarter or year, not " + *period);
         options.period = *named;
     }
+    options.writtenIn = zoneNamed("tz", tz);
+    options.sessionsIn = zoneNamed("session_tz", sessionTz);
     return options;
 }
 
 using PriceColumn = py::array_t<double, py::array::c_style>;
+using OffsetColumn = py::array_t<std::int32_t, py::array::c_style>;
 
 // The rows of levels of a history's columns, as tables.
-py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::optional<PriceColumn> open, PriceColumn high,
-                PriceColumn low, PriceColumn close, const std::string& method, const std::string& precision,
-                std::optional<std::string> period, int dayStartSeconds, bool everyBar) {
-    HistoryOptions options = historyOptionsNamed(method, precision, period, dayStartSeconds, everyBar);
+py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::optional<OffsetColumn> offsets,
+                std::optional<PriceColumn> open, PriceColumn high, PriceColumn low, PriceColumn close,
+                const std::string& method, const std::string& precision, std::optional<std::string> period,
+                int dayStartSeconds, bool everyBar, std::optional<std::string> tz, std::optional<std::string> sessionTz) {
+    HistoryOptions options = historyOptionsNamed(method, precision, period, dayStartSeconds, everyBar, tz, sessionTz);
     const auto size = static_cast<std::size_t>(nanoseconds.size());
     for (const PriceColumn* column : {&high, &low, &close}) {
         if (static_cast<std::size_t>(column->size()) != size) throw py::value_error("the columns differ in length");
@@ -80,8 +93,10 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
     if (methodNeedsOpen(options.method) && (!open || static_cast<std::size_t>(open->size()) != size)) {
         throw py::value_error("the columns differ in length");
     }
+    if (offsets && static_cast<std::size_t>(offsets->size()) != size) throw py::value_error("the columns differ in length");
     HistoryColumns columns{.size = size,
                            .nanoseconds = nanoseconds.data(),
+                           .offsets = offsets ? offsets->data() : nullptr,
                            .prices = {open && methodNeedsOpen(options.method) ? open->data() : nullptr, high.data(),
                                       low.data(), close.data()}};
     ColumnResult result;
@@ -107,6 +122,7 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
     out["bad_rows"] = py::cast(bad);
     out["no_rows"] = py::cast(noRows);
     out["last_period_incomplete"] = py::cast(result.lastPeriodIncomplete);
+    out["notes"] = py::cast(result.notes);
     out["every_bar_refused"] = result.everyBarRefused;
     out["history_refused"] = result.historyRefused;
     out["newest_first"] = result.newestFirst;
@@ -117,8 +133,9 @@ py::dict reckon(py::array_t<std::int64_t, py::array::c_style> nanoseconds, std::
 // them.
 py::dict reckonFileAt(const std::string& path, const std::string& method, const std::string& precision,
                       std::optional<std::string> period, int dayStartSeconds, bool everyBar,
-                      std::optional<std::string> dateOrder) {
-    HistoryOptions options = historyOptionsNamed(method, precision, period, dayStartSeconds, everyBar);
+                      std::optional<std::string> dateOrder, std::optional<std::string> tz,
+                      std::optional<std::string> sessionTz) {
+    HistoryOptions options = historyOptionsNamed(method, precision, period, dayStartSeconds, everyBar, tz, sessionTz);
     if (dateOrder) options.dateOrder = *dateOrder == "DMY" ? DateOrder::DayFirst : DateOrder::MonthFirst;
     FileResult result;
     {
@@ -216,11 +233,12 @@ py::tuple timesFromTexts(const py::sequence& dates, const std::optional<py::sequ
 
 PYBIND11_MODULE(_kestrune, module) {
     module.doc() = "The compiled half of kestrune: use the functions of kestrune itself.";
-    module.def("reckon", &reckon, py::arg("nanoseconds"), py::arg("open"), py::arg("high"), py::arg("low"),
-               py::arg("close"), py::arg("method"), py::arg("precision"), py::arg("period"),
-               py::arg("day_start_seconds"), py::arg("every_bar"));
+    module.def("reckon", &reckon, py::arg("nanoseconds"), py::arg("offsets"), py::arg("open"), py::arg("high"),
+               py::arg("low"), py::arg("close"), py::arg("method"), py::arg("precision"), py::arg("period"),
+               py::arg("day_start_seconds"), py::arg("every_bar"), py::arg("tz"), py::arg("session_tz"));
     module.def("reckon_file", &reckonFileAt, py::arg("path"), py::arg("method"), py::arg("precision"),
-               py::arg("period"), py::arg("day_start_seconds"), py::arg("every_bar"), py::arg("date_order"));
+               py::arg("period"), py::arg("day_start_seconds"), py::arg("every_bar"), py::arg("date_order"),
+               py::arg("tz"), py::arg("session_tz"));
     module.def("levels", &levelsOf, py::arg("high"), py::arg("low"), py::arg("close"), py::arg("open"),
                py::arg("method"), py::arg("precision"));
     module.def("times_from_texts", &timesFromTexts, py::arg("dates"), py::arg("times"));

@@ -193,14 +193,19 @@ class _Times(NamedTuple):
     nanoseconds: np.ndarray  # wall clock times, int64, NaT as its int64
     labels: Any  # what a row's start is taken from: an Index, or an array
     bad: List[Tuple[int, str]]  # rows whose date or time text cannot be read
+    offsets: Optional[np.ndarray] = None  # tz-aware: each time's seconds east of UTC, int32
 
 
-def _wall_clock(values: Any) -> Tuple[np.ndarray, Any]:
+def _wall_clock(values: Any) -> Tuple[np.ndarray, Any, Optional[np.ndarray]]:
     """Wall clock nanoseconds of datetime values (tz-aware ones in their
-    own zone), and the values themselves for the starts."""
+    own zone), the values themselves for the starts, and for tz-aware ones
+    each one's offset from UTC in seconds."""
     index = pd.DatetimeIndex(values)
-    wall = index.tz_localize(None) if index.tz is not None else index
-    return wall.asi8, index
+    if index.tz is None:
+        return index.asi8, index, None
+    wall = index.tz_localize(None).asi8
+    offsets = ((wall - index.asi8) // 1_000_000_000).astype(np.int32)
+    return wall, index, offsets
 
 
 def _text_times(dates: Any, times: Any) -> _Times:
@@ -216,8 +221,8 @@ def _times_of(date: Any, time: Any) -> _Times:
             getattr(date, "dtype", None), pd.DatetimeTZDtype):
         if time is not None:
             raise ValueError("a date column of datetimes takes no time column")
-        nanoseconds, labels = _wall_clock(date)
-        return _Times(nanoseconds, labels, [])
+        nanoseconds, labels, offsets = _wall_clock(date)
+        return _Times(nanoseconds, labels, [], offsets)
     return _text_times(array, time)
 
 
@@ -274,7 +279,8 @@ def _label(index: Any, row: int) -> Any:
 def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
            day_start: Union[str, datetime.time, None] = None, precision: Union[str, int] = "auto",
            every_bar: bool = False, errors: str = "raise", texts: bool = False,
-           date_order: Optional[str] = None) -> pd.DataFrame:
+           date_order: Optional[str] = None, tz: Optional[str] = None,
+           session_tz: Optional[str] = None) -> pd.DataFrame:
     """The levels of every period of a price history, as
     ``kestrune-levels --period PERIOD --csv`` gives them.
 
@@ -320,6 +326,19 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
         A history file's slash dates with the year last: "DMY" (day first)
         or "MDY" (month first); None (default) judges them from the file,
         as ``--date-order`` does.
+    tz
+        With a period, as ``--tz``: the clock of times that carry no zone (a
+        naive index, a file's times written without an offset): "UTC", a
+        zone name ("America/New_York"), an offset ("+02:00", "-0500") or a
+        POSIX TZ rule. Not used for times that carry their own (a tz-aware
+        index, ISO 8601 with Z or an offset, unix time), which a note in
+        ``attrs["notes"]`` then says.
+    session_tz
+        With a period, as ``--session-tz``: the clock the sessions are
+        reckoned in (day_start, each session's date, the weeks, months,
+        quarters and years); by default that of tz, or for times with
+        their own zone the clock they are written in (a tz-aware index's
+        own zone; unix time: UTC). With naive times it needs tz.
 
     Returns a DataFrame. With a period, one row a period, oldest first
     (whatever the input's order): ``period`` (its label: ``2024-01-02``,
@@ -328,7 +347,8 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
     ``status`` (a categorical of STATUS_TEXTS). With every_bar or no
     period, the levels and status aligned to the input's index.
     ``result.attrs["notes"]`` holds what kestrune-levels says on stderr of
-    a good history (a last period not complete, Woodie rows not made).
+    a good history (a first or last period not complete, a weekend stub
+    session, Woodie rows not made, tz not used).
 
     From a history file the DataFrame holds the command line's CSV field
     for field: indexed by the file's ``line``, the ``date`` and ``time``
@@ -348,13 +368,28 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
     day_start_seconds = _day_start_seconds(day_start, period)
     if date_order is not None:
         _check_choice("date_order", date_order, ("DMY", "MDY"))
+    for name, zone in (("tz", tz), ("session_tz", session_tz)):
+        if zone is not None and not isinstance(zone, str):
+            raise TypeError(f"{name} takes a time zone's name as a str, such as 'America/New_York', not "
+                            f"{type(zone).__name__}")
+        if zone is not None and period is None:
+            raise ValueError(f"{name} needs a period")
     if isinstance(data, (str, os.PathLike)):
         return _pivots_of_file(os.fspath(data), method, precision, period, day_start_seconds,
-                               bool(every_bar), errors, texts, date_order)
+                               bool(every_bar), errors, texts, date_order, tz, session_tz)
     if date_order is not None:
         raise ValueError("date_order is for a history file: a column of texts is read by its own forms")
 
     times, columns, index = _columns_of(data, method)
+    notes = []
+    if times.offsets is None and session_tz is not None and tz is None:
+        raise ValueError(f"session_tz needs tz for times without a zone (a naive index or texts): give tz, "
+                         f"the clock they are written in")
+    if times.offsets is not None and tz is not None:
+        notes.append(f"tz={tz!r} is for times without a zone, and is not used for these, which carry their own "
+                     f"({times.labels.tz}): " + ("their sessions are reckoned in session_tz" if session_tz is not None
+                                                 else "their sessions are reckoned in their own zone; session_tz "
+                                                      "sets the sessions' clock"))
     needed = (["open"] if _kestrune.needs_open(method) else []) + ["high", "low", "close"]
     names = list(data.keys()) if isinstance(data, collections.abc.Mapping) else list(data.columns)
     for kind in needed:
@@ -366,9 +401,9 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
         if len(column) != size:
             raise ValueError(f"the {kind} column has {len(column)} rows, the dates {size}")
 
-    made = _kestrune.reckon(np.ascontiguousarray(times.nanoseconds, dtype=np.int64), prices.get("open"),
-                            prices["high"], prices["low"], prices["close"], method, precision, period,
-                            day_start_seconds, bool(every_bar))
+    made = _kestrune.reckon(np.ascontiguousarray(times.nanoseconds, dtype=np.int64), times.offsets,
+                            prices.get("open"), prices["high"], prices["low"], prices["close"], method, precision,
+                            period, day_start_seconds, bool(every_bar), tz, session_tz)
     if made["history_refused"]:
         raise ValueError(made["history_refused"])
     if made["every_bar_refused"]:
@@ -408,7 +443,8 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
         for j, name in enumerate(level_names):
             result[name] = table[:, j]
     result["status"] = pd.Categorical.from_codes(status, categories=list(STATUS_TEXTS))
-    notes = [f"row {row} ({_label(index, row)}): {words}" for row, words in made["no_rows"]]
+    notes += made["notes"]
+    notes += [f"row {row} ({_label(index, row)}): {words}" for row, words in made["no_rows"]]
     if made["last_period_incomplete"]:
         notes.append(f"the last period, {made['last_period_incomplete']}, is not complete")
     result.attrs["bad_rows"] = bad
@@ -418,11 +454,13 @@ def pivots(data: Any, *, period: Optional[str] = "day", method: str = "classic",
 
 
 def _pivots_of_file(path: str, method: str, precision: str, period: Optional[str], day_start_seconds: int,
-                    every_bar: bool, errors: str, texts: bool, date_order: Optional[str]) -> pd.DataFrame:
+                    every_bar: bool, errors: str, texts: bool, date_order: Optional[str], tz: Optional[str],
+                    session_tz: Optional[str]) -> pd.DataFrame:
     """pivots of a history file: the rows of kestrune-levels --csv FILE."""
     if isinstance(path, bytes):
         path = os.fsdecode(path)
-    made = _kestrune.reckon_file(path, method, precision, period, day_start_seconds, every_bar, date_order)
+    made = _kestrune.reckon_file(path, method, precision, period, day_start_seconds, every_bar, date_order, tz,
+                                 session_tz)
     if made["failure"]:
         raise ValueError(made["failure"])
     bad = [BadRow(line, line, words) for line, words in made["bad_rows"]]

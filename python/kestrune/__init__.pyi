@@ -31,4 +31,5 @@ def levels(high: Union[float, str], low: Union[float, str], close: Union[float, 
 def pivots(data: Union[pd.DataFrame, Mapping[str, Any], str, os.PathLike[str]], *, period: Optional[str] = ...,
            method: str = ..., day_start: Union[str, datetime.time, None] = ..., precision: Union[str, int] = ...,
            every_bar: bool = ..., errors: str = ..., texts: bool = ...,
-           date_order: Optional[str] = ...) -> pd.DataFrame: ...
+           date_order: Optional[str] = ..., tz: Optional[str] = ...,
+           session_tz: Optional[str] = ...) -> pd.DataFrame: ...

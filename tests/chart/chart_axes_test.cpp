@@ -50,6 +50,24 @@ TEST(ChartAxes, TicksKeepTheLevelsDecimals) {
     EXPECT_EQ(tickText(ticks, 0), "0.00001230");
 }
 
+// The same doubles on every system: a step of 10^-d is the double nearest
+// it, as its literal is, whatever the C library's pow gives.
+TEST(ChartAxes, StepsAreTheNearestDoubles) {
+    const double nearest[] = {1, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001, 0.00000001};
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+        const PriceTicks ticks = roundTicks(1.5, 1.5 + 1e-12, 9, decimals);
+        EXPECT_EQ(ticks.step, nearest[decimals]) << decimals;
+        EXPECT_EQ(ticks.decimals, decimals);
+    }
+    const struct {
+        double low, high, step;
+    } wide[] = {{0, 8e3, 1e3}, {0, 7e22, 1e22}, {0, 1.5e23, 2e22}, {1e-7, 8e-7, 1e-7}, {0, 7e-5, 1e-5}, {0, 3.5e-4, 5e-5}};
+    for (const auto& c : wide) {
+        const PriceTicks ticks = roundTicks(c.low, c.high, 9);
+        EXPECT_EQ(ticks.step, c.step) << c.high;
+    }
+}
+
 TEST(ChartAxes, TheWholeRangeOfDoublesStaysFinite) {
     const PriceTicks ticks = roundTicks(-1.7e308, 1.7e308, 9);
     EXPECT_TRUE(std::isfinite(ticks.step));

@@ -66,7 +66,10 @@ TABLE = [
      H + lines("2024.01.05,00:00,1.3,1.5,1.2,1.2", "2024.01.07,00:00,1.4,1.6,1.3,1.5", "2024.01.08,00:00,1,1,1,1"),
      ["--period", "week"], 0,
      lines(H.strip() + "," + CPR, "2024.01.05,00:00,1.3,1.5,1.2,1.2" + NONE, "2024.01.07,00:00,1.4,1.6,1.3,1.5" + A,
-           "2024.01.08,00:00,1,1,1,1" + A), ""),
+           "2024.01.08,00:00,1,1,1,1" + A),
+     # The first week's levels, in force on the whole second, come of a
+     # Friday alone: said, as with --period alone.
+     "kestrune-levels: the first period, 2024-W01, is not complete\n"),
     ("--day-start 17:00: the evening bars are the next day's",
      H + lines("2024.01.02,16:00,1.3,1.5,1.2,1.2", "2024.01.02,17:00,1.4,1.6,1.4,1.5", "2024.01.03,10:00,1.5,1.55,1.3,1.5",
                "2024.01.03,17:00,1,1,1,1"),

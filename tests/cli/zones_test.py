@@ -2,8 +2,10 @@
 """kestrune-levels --tz and --session-tz: UTC bars of 2024 (and of the
 days around it) against the same bars rewritten in the session's clock,
 the rewrite made by Python's zoneinfo from the system's zone files; then
-the skipped and the repeated hour, unknown zones, the notes on a first
-period begun late and on weekend stubs, and sessions newest first.
+the same bars written with their own offset (ISO 8601 with Z or New
+York's own -05:00/-04:00) or as unix time, placed by it; the skipped and
+the repeated hour, unknown zones, the notes on a first period begun late
+and on weekend stubs (with --every-bar too), and sessions newest first.
 
 Usage: zones_test.py PROGRAM [--against OTHER]
 A PROGRAM ending in .exe runs under `wine` (WINEPREFIX set by the caller);
@@ -133,6 +135,45 @@ with tempfile.TemporaryDirectory() as scratch:
         if status_utc != 0 or after_dates(got, 6) != after_dates(want, 6):
             fail(f"--period {period} --every-bar on UTC bars: status {status_utc}, {err[:300]!r}")
 
+    # Times that carry their own zone, placed by it: with --session-tz in
+    # New York's clock, as the New York rewrite; with none, as written (New
+    # York's own offsets) or in UTC (unix time, Z), as the UTC file.
+    T = "time,open,high,low,close\n"
+    def one_field(clock):
+        return T + "".join(f"{clock(m)}," + ",".join(prices) + "\n" for m, *prices in forex)
+    own = {"Z": one_field(lambda m: f"{m:%Y-%m-%dT%H:%M:%S}Z"),
+           "New York's offsets": one_field(lambda m: m.astimezone(NY).isoformat()),
+           "unix seconds": one_field(lambda m: str(int(m.timestamp()))),
+           "unix milliseconds": one_field(lambda m: str(int(m.timestamp()) * 1000))}
+    for period in ["day", "week", "month"]:
+        _, want, _ = run(files["New York"], "--period", period, "--day-start", "17:00")
+        _, want_utc, _ = run(files["UTC"], "--period", period)
+        for name, text in own.items():
+            status, got, err = run(text, "--period", period, *to_new_york)
+            if status != 0 or after_dates(got, 1) != after_dates(want) or "--tz" in err:
+                fail(f"--period {period} {' '.join(to_new_york)} on {name}: status {status}, {err[:300]!r}")
+            new_york = name == "New York's offsets"
+            status, got, err = run(text, "--period", period, *(["--day-start", "17:00"] if new_york else []))
+            as_written = want if new_york else want_utc
+            if status != 0 or after_dates(got, 1) != after_dates(as_written):
+                fail(f"--period {period} on {name}, no zone given: status {status}, {err[:300]!r}")
+    # --tz is for times written without a zone: not used for these, said once.
+    _, want, _ = run(own["Z"], "--period", "day", *to_new_york)
+    status, got, err = run(own["Z"], "--period", "day", "--tz", "Asia/Tokyo", *to_new_york)
+    tz_note = ("kestrune-levels: --tz 'Asia/Tokyo' is for times written without an offset from UTC, and is not used "
+               "for those that carry one (line 2: '2023-12-29T00:00:00Z'): they are placed by their own offset, "
+               "their sessions reckoned in --session-tz\n")
+    if status != 0 or got != want or not err.endswith(tz_note) or err.count("--tz") != 1:
+        fail(f"--tz with times of their own zone: status {status}, {err[-400:]!r}")
+    status, got, err = run(own["unix seconds"], "--period", "day", "--tz", "America/New_York")
+    if status != 0 or after_dates(got, 1) != after_dates(run(files["UTC"], "--period", "day")[1]) or \
+            "their sessions are reckoned on the clock they are written in (unix time: UTC)" not in err:
+        fail(f"--tz alone with unix times: status {status}, {err[-400:]!r}")
+    _, want, _ = run(files["New York"], "--period", "week", "--day-start", "17:00", "--every-bar")
+    status, got, err = run(own["Z"], "--period", "week", *to_new_york, "--every-bar")
+    if status != 0 or after_dates(got, 5) != after_dates(want, 6):
+        fail(f"--every-bar on Z times with --session-tz: status {status}, {err[:300]!r}")
+
     # London: the European changes (31 March, 27 October) on a market open
     # from Monday 07:00 to Friday 17:00 London time, sessions from midnight.
     def london_clock(moment):
@@ -168,6 +209,19 @@ if status != 0 or after_dates(newest) != after_dates(oldest):
 status, _, err = run(H + "\n".join(autumn[1:]) + "\n", *zones)
 if status != 1 or not err.startswith("2: '2024.11.03 01:00' comes twice in America/New_York"):
     fail(f"the repeated hour with no row before it: status {status}, {err!r}")
+# Told at its place among the other bad rows, though the rows are held
+# back to judge the order.
+status, _, err = run(H + "\n".join([autumn[1], "2024.11.03,01:00,x,1.4,1.2,1.3", autumn[3]]) + "\n", *zones)
+if status != 1 or [line.split(":")[0] for line in err.splitlines()] != ["2", "3"] or "America/New_York" not in err:
+    fail(f"the repeated hour's report at its place: status {status}, {err!r}")
+# The same where the steps before tell the order: 01:30 after 02:30,
+# oldest first, fits neither pass.
+told = ["2024.11.03,00:00,1.1,1.2,1.0,1.1", "2024.11.03,00:30,1.1,1.2,1.0,1.1", "2024.11.03,02:30,1.1,1.2,1.0,1.1",
+        "2024.11.03,01:30,1.1,1.2,1.0,1.1", "2024.11.03,03:00,1.1,x,1.0,1.1", "2024.11.03,03:30,1.1,1.2,1.0,1.1"]
+status, _, err = run(H + "\n".join(told) + "\n", "--period", "day", "--tz", "America/New_York")
+if status != 1 or err != ("5: '2024.11.03 01:30' comes twice in America/New_York, and the rows before it do not tell "
+                          "which: its clocks go back over it\n6: 'x' in the high column is not a price\n"):
+    fail(f"the repeated hour's report at its place, the order told: status {status}, {err!r}")
 
 # Unknown zones.
 for options in (["--tz", "Mars/Olympus"], ["--tz", "UTC", "--session-tz", "America/New_Yrok"], ["--tz", "+25:00"],
@@ -176,11 +230,24 @@ for options in (["--tz", "Mars/Olympus"], ["--tz", "UTC", "--session-tz", "Ameri
     name = options[-1]
     if status != 64 or f"unknown time zone '{name}'" not in err or out:
         fail(f"{options}: status {status}, {err!r}")
-for options, words in ((["--tz", "UTC"], "--tz needs --period"), (["--period", "day", "--session-tz", "UTC"],
-                                                                  "--session-tz needs --tz")):
+for options, words in ((["--tz", "UTC"], "--tz needs --period"), (["--session-tz", "UTC"], "--session-tz needs --period")):
     status, _, err = run(spring, *options)
     if status != 64 or words not in err:
         fail(f"{options}: status {status}, {err!r}")
+# A session clock, and times written without a zone and no --tz to say
+# theirs: the history is refused at its first such row, nothing written.
+status, out, err = run(spring, "--period", "day", "--session-tz", "UTC")
+if status != 2 or out or err != ("kestrune-levels: --session-tz needs --tz for times written without an offset from "
+                                 "UTC (line 2: '2024.03.10 01:30'): give --tz with the clock they are written in\n"):
+    fail(f"--session-tz without --tz on times of no zone: status {status}, {out!r} {err!r}")
+# Written offsets across New York's fall back, no zone given: the second
+# 01:00 (at -05:00) comes after the first in time, not out of order.
+fall_back = ("time,open,high,low,close\n2024-11-03T00:30:00-04:00,1,2,0.5,1\n2024-11-03T01:30:00-04:00,1,3,0.5,1\n"
+             "2024-11-03T01:10:00-05:00,1,2,0.5,1.5\n2024-11-04T02:00:00-05:00,1,2,0.5,1.5\n")
+status, out, err = run(fall_back, "--period", "day")
+if status != 0 or err or [line.split(",")[:3] for line in out.splitlines()[1:]] != [
+        ["2024-11-03T00:30:00-04:00", "2024-11-03", "1.6667"], ["2024-11-04T02:00:00-05:00", "2024-11-04", "1.3333"]]:
+    fail(f"written offsets across the fall back: status {status}, {out!r} {err!r}")
 
 # A first period begun after its first weekday (the bars start on a
 # Friday; they end on one, the week's last weekday), and a Sunday stub: UTC
@@ -198,6 +265,12 @@ if status != 0 or len(stubs) != len(err.splitlines()) or "2024-06-02" not in stu
 status, _, err = run(files["UTC"], "--period", "day", "--tz", "UTC", *to_new_york)
 if status != 0 or "the session" in err:
     fail(f"no Sunday stub in New York's sessions: {err[:300]!r}")
+# The same notes with --every-bar, whose bars carry those levels.
+for options in (["--period", "week"], ["--period", "day", "--day-start", "22:00"]):
+    _, _, by_period = run(files["UTC"], *options)
+    status, _, every_bar = run(files["UTC"], *options, "--every-bar")
+    if status != 0 or every_bar != by_period or not every_bar:
+        fail(f"{options} --every-bar: the notes of --period: status {status}, {every_bar[:300]!r}")
 
 # Sessions newest first, each session's bars oldest first, with a day start.
 sessions = {}

@@ -13,12 +13,8 @@
 namespace kestrune {
 namespace {
 
-bool isDate(std::string_view text) { return isDateInSomeOrder(text); }
-bool isTime(std::string_view text) { return readClockTime(text).has_value(); }
-bool isDateTime(std::string_view text) {
-    return readDateTime(text, DateOrder::DayFirst) || readDateTime(text, DateOrder::MonthFirst);
-}
-constexpr DateTimeKinds kKinds{isDate, isTime, isDateTime};
+// As the history tells dates and times apart.
+constexpr DateTimeKinds kKinds{isDateInSomeOrder, isClockTime, isDateTimeInSomeOrder};
 
 // A header names a column, a row matches a layout field for field, and
 // anything else is neither: never a layout guessed from part of a line.

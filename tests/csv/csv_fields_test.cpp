@@ -149,7 +149,9 @@ TEST(CsvFields, AShortLineIsFoundWithinWhatWasRead) {
             EXPECT_EQ(got.lineEnd, 48u);
             const bool interiorSpace = special == ' ' && at != 0 && at != 47 && at != 19 && at != 21;
             EXPECT_EQ(got.plain, interiorSpace) << static_cast<int>(special) << " at " << at;
-            if (got.plain) EXPECT_EQ(got.delimiters, std::uint64_t{1} << 20);
+            if (got.plain) {
+                EXPECT_EQ(got.delimiters, std::uint64_t{1} << 20);
+            }
         }
     }
 }

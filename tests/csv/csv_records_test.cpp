@@ -97,8 +97,12 @@ TEST(CsvRecords, ShortLinesComeWholeWithTheirDelimiters) {
         // A space inside a field needs no trimming: such a line may be
         // blank free, one without a space or quote is.
         const bool blankFree = line.size() >= 16 && line.size() <= 64 && line.find_first_of(" \"") == std::string::npos;
-        if (line.find(' ') == std::string::npos) EXPECT_EQ(reader.blankFree(), blankFree) << line;
-        if (reader.blankFree()) EXPECT_EQ(line.find('"'), std::string::npos) << line;
+        if (line.find(' ') == std::string::npos) {
+            EXPECT_EQ(reader.blankFree(), blankFree) << line;
+        }
+        if (reader.blankFree()) {
+            EXPECT_EQ(line.find('"'), std::string::npos) << line;
+        }
         if (blankFree) {
             EXPECT_EQ(reader.delimiterPositions(), fields_detail::bytePositions(line, ',')) << line;
         }

@@ -74,6 +74,10 @@ void checkClock(std::string_view text) {
     require(!clock->hasZone || (clock->offsetMinutes >= -14 * 60 - 59 && clock->offsetMinutes <= 14 * 60 + 59),
             "a zone within 14 hours");
     require(readTimeOfDay(text) == clock->seconds, "readTimeOfDay reads what readClockTime does");
+    int seconds = -1, offset = 0;
+    require(readTimeOfDay(text, seconds, offset) && seconds == clock->seconds &&
+                offset == (clock->hasZone ? clock->offsetMinutes * 60 : kNoOffset),
+            "the zone read beside the time is readClockTime's");
     const int h = clock->seconds / 3600, m = clock->seconds / 60 % 60, s = clock->seconds % 60;
     require(readClockTime(twoDigits(h) + twoDigits(m) + twoDigits(s))->seconds == clock->seconds, "HHMMSS reads back");
     require(readClockTime(twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + ".000")->seconds == clock->seconds,
@@ -107,6 +111,9 @@ void checkDateTime(std::string_view text) {
 void checkTime(std::string_view text) {
     const std::optional<int> seconds = readTimeOfDay(text);
     require(seconds == readOtherTimeOfDay(text), "HH:MM read at once as digit by digit");
+    int zonedSeconds = -1, offset = 0;
+    require(readTimeOfDay(text, zonedSeconds, offset) == seconds.has_value() && (!seconds || zonedSeconds == *seconds),
+            "a time read with its zone as without");
     if (!seconds) return;
     require(*seconds >= 0 && *seconds < 86400, "a time is within the day");
     const int h = *seconds / 3600, m = *seconds / 60 % 60, s = *seconds % 60;

@@ -11,7 +11,7 @@
 // attribute value quoted and free of '<'; there are as many candles as
 // the sessions kept say; every candle, level step and right-edge label
 // holds its <title> first; the right-edge labels are the newest row's
-// chosen levels, each "NAME TEXT" as the row has it, apart from one
+// chosen levels, each "NAME TEXT" as the CSV writes the row, apart from one
 // another and inside the picture, as the time labels are on each line.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,17 @@ int memoryFile(std::string_view bytes) {
     require(bytes.empty() || write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
     require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
     return fd;
+}
+
+std::string fileText(int fd) {
+    std::string text;
+    require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    char block[4096];
+    for (ssize_t got; (got = read(fd, block, sizeof block)) != 0;) {
+        require(got > 0, "read");
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    return text;
 }
 
 // The length of the UTF-8 sequence of an XML character at `i`, or 0.
@@ -184,19 +196,39 @@ double columns(std::string_view text) {
     return count;
 }
 
-// The right-edge labels: the newest row's chosen levels, whose texts read
-// as finite numbers, as "NAME TEXT"; apart by a line, inside the picture.
-void checkLabels(const std::vector<Element>& elements, const std::vector<ChartRow>& kept, Method method,
-                 const LevelChoice& chosen, double width, double height) {
+// The CSV's rows, each a list of its fields as written (quotes kept).
+std::vector<std::vector<std::string_view>> csvRecords(std::string_view csv) {
+    std::vector<std::vector<std::string_view>> records(1);
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted || (c != ',' && c != '\n')) continue;
+        records.back().push_back(csv.substr(start, i - start));
+        start = i + 1;
+        if (c == '\n' && i + 1 < csv.size()) records.emplace_back();
+    }
+    if (start < csv.size()) records.back().push_back(csv.substr(start));
+    return records;
+}
+
+// The right-edge labels: the chosen levels of the newest row's line of the
+// CSV, whose texts read as finite numbers, as "NAME TEXT"; apart by a line,
+// inside the picture.
+void checkLabels(const std::vector<Element>& elements, const std::vector<ChartRow>& kept, std::string_view csv,
+                 Method method, const LevelChoice& chosen, double width, double height) {
     std::vector<std::string> expected;
     if (!kept.empty()) {
-        std::string_view texts = kept.back().levelTexts;
+        const std::vector<std::vector<std::string_view>> records = csvRecords(csv);
+        require(kept.back().number < records.size(), "the newest row kept is not in the CSV");
+        // The levels, then the status, end the line: texts without commas.
+        const std::vector<std::string_view>& fields = records[kept.back().number];
         const auto names = levelNames(method);
+        require(fields.size() > names.size(), "the newest row's line holds too few fields");
+        const std::size_t first = fields.size() - 1 - names.size();
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::size_t comma = texts.find(',');
-            if (comma == std::string_view::npos) break;
-            const std::string_view text = texts.substr(0, comma);
-            texts.remove_prefix(comma + 1);
+            const std::string_view text = fields[first + i];
             const std::optional<double> value = textToNumber(text);
             if (!chosen.test(i) || !value || !std::isfinite(*value)) continue;
             std::string label;
@@ -257,17 +289,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t sessions = 1 + data[1] % 8;
     const std::string_view input(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-    ChartRows rows(sessions);
-    const int in = memoryFile(input), out = memoryFile({}), errors = memoryFile({});
-    const BatchOptions options{.method = method, .precision = Precision::Auto, .path = "-", .period = period,
-                               .dayStartSeconds = 0, .alsoTo = &rows, .writeCsv = true};
-    const int status = runCsvBatchOn(options, {.input = in, .output = out, .errors = errors, .maxRecordLength = 512});
-    close(in);
-    close(out);
-    close(errors);
-    require(status == 0 || status == 1 || status == 2, "an exit status other than 0, 1 or 2");
-    const std::vector<ChartRow> kept = rows.newest();
-    require(kept.size() <= sessions + 1, "more rows kept than a chart draws");
     // The levels drawn: all, main, Camarilla's or any of the method's.
     const std::size_t count = levelNames(method).size();
     const std::uint8_t pick = size > 2 ? data[2] : 0;
@@ -279,6 +300,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t i = 0; i < count; ++i) chosen.set(i, ((pick >> 2) >> (i % 6)) & 1);
             if (chosen.none()) chosen.set(0);
     }
+
+    ChartRows rows(sessions, chosen);
+    const int in = memoryFile(input), out = memoryFile({}), errors = memoryFile({});
+    const BatchOptions options{.method = method, .precision = Precision::Auto, .path = "-", .period = period,
+                               .dayStartSeconds = 0, .chart = &rows, .writeCsv = true};
+    const int status = runCsvBatchOn(options, {.input = in, .output = out, .errors = errors, .maxRecordLength = 512});
+    const std::string csv = fileText(out);
+    close(in);
+    close(out);
+    close(errors);
+    require(status == 0 || status == 1 || status == 2, "an exit status other than 0, 1 or 2");
+    const std::vector<ChartRow> kept = rows.newest();
+    require(kept.size() <= sessions + 1, "more rows kept than a chart draws");
     const ChartSize canvas = pick & 0x80 ? kSmallestChart : ChartSize{};
     const ChartStyle style{.title = std::string("fuzz <&\"\x01\xff>"), .levels = chosen, .size = canvas};
     const std::string svg = levelChartSvg(kept, sessions, {.file = "fuzz<&\"\x01>.csv", .method = method, .period = period}, style);
@@ -295,6 +329,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(candles == (kept.size() > sessions ? sessions : kept.size()), "not a candle for each session kept");
     require(width >= canvas.width && height == canvas.height, "not the canvas asked for");
-    checkLabels(elements, kept, method, chosen, width, height);
+    checkLabels(elements, kept, csv, method, chosen, width, height);
     return 0;
 }

@@ -164,12 +164,20 @@ TEST(BarDates, ReadsClockTimesAsExportsWriteThem) {
         {"00:00 EST", std::nullopt},
         {"00:00 ", std::nullopt},
         {"17:0000", std::nullopt},
+        {"17:00", 17 * 3600},
+        {"17:00:30", 17 * 3600 + 30},
+        {"17:00Z", 17 * 3600, true, 0},
     };
     for (const Case& c : cases) {
         const std::optional<ClockTime> clock = readClockTime(c.text);
         ASSERT_EQ(clock.has_value(), c.seconds.has_value()) << c.text;
         EXPECT_EQ(readTimeOfDay(c.text), c.seconds) << c.text;
+        // The form that keeps the zone: its offset in seconds, or none.
+        int seconds = -1, offset = 0;
+        EXPECT_EQ(readTimeOfDay(c.text, seconds, offset), c.seconds.has_value()) << c.text;
         if (!clock) continue;
+        EXPECT_EQ(seconds, *c.seconds) << c.text;
+        EXPECT_EQ(offset, c.hasZone ? c.offset * 60 : kNoOffset) << c.text;
         EXPECT_EQ(clock->seconds, *c.seconds) << c.text;
         EXPECT_EQ(clock->hasZone, c.hasZone) << c.text;
         EXPECT_EQ(clock->offsetMinutes, c.offset) << c.text;

@@ -56,6 +56,10 @@ public:
         got.notes.push_back((weekend ? "weekend " : "first ") + std::string(note.label) +
                             (weekend ? " " + std::to_string(note.bars) + " of " + std::to_string(note.usualBars) : ""));
     }
+    void ownOffsetNote(const OwnOffsetNote& note) override {
+        got.notes.push_back("own offset " + std::string(note.zone) + " " + std::string(note.text) + " " +
+                            std::to_string(note.line));
+    }
 };
 
 // Rows of date, time and the four prices, through LevelRows alone.
@@ -262,11 +266,60 @@ TEST(LevelRows, SessionsOnTheClocksGiven) {
     newYork.writtenIn = Zone::find("America/New_York").zone;
     const Recorded bad = levelRows(newYork, {{"2024.11.03", "01:30", "1.1", "1.2", "1.0", "1.15"},
                                              {"2024.03.10", "02:30", "1.1", "1.2", "1.0", "1.15"}});
-    // (The repeated time, among the rows held back to judge the order, is
-    // told once the order is judged.)
-    EXPECT_EQ(bad.bad, (std::vector<Bad>{{2, Problem::SkippedTime, "2024.03.10", Direction::OldestFirst},
-                                         {1, Problem::RepeatedTime, "2024.11.03", Direction::OldestFirst}}));
+    // Each at its row, though both are among the rows held back to judge
+    // the order.
+    EXPECT_EQ(bad.bad, (std::vector<Bad>{{1, Problem::RepeatedTime, "2024.11.03", Direction::OldestFirst},
+                                         {2, Problem::SkippedTime, "2024.03.10", Direction::OldestFirst}}));
     EXPECT_EQ(bad.zones, (std::vector<std::string>{"America/New_York", "America/New_York"}));
+}
+
+// Times that carry their own zone, one field a time: with the session
+// clock given, placed by their offset and reckoned in it; with none, on
+// the clock they are written in (unix time: UTC); --tz is not used for
+// them, said once. With a session clock and no --tz, a time written with
+// no zone refuses the history.
+TEST(LevelRows, TimesOfTheirOwnZonePlacedByIt) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> writtenIn, sessionsIn;
+        std::vector<std::string> times;
+        std::vector<std::string> periods;  // each row's label
+        std::vector<std::string> notes;
+        std::optional<Refusal::Kind> refused = std::nullopt;
+    };
+    // 21:59 UTC is 16:59 in New York on 8 March, 17:59 on 11 March.
+    const std::vector<std::string> utc = {"2024-03-08T21:59:00Z", "2024-03-11T21:59:00Z"};
+    const std::vector<std::string> unix = {"1709935140", "1710194340000"};  // the same moments
+    const std::vector<std::string> newYork = {"2024-03-08T16:59:00-05:00", "2024-03-11T17:59:00-04:00"};
+    const Case cases[] = {
+        {"Z, New York's sessions", std::nullopt, "America/New_York", utc, {"2024-03-08", "2024-03-12"}, {}},
+        {"unix time, New York's sessions", std::nullopt, "America/New_York", unix, {"2024-03-08", "2024-03-12"}, {}},
+        {"New York's offsets, as written", std::nullopt, std::nullopt, newYork, {"2024-03-08", "2024-03-12"}, {}},
+        {"New York's offsets in UTC's sessions", std::nullopt, "UTC", newYork, {"2024-03-09", "2024-03-12"}, {}},
+        {"unix time, as written: UTC", std::nullopt, std::nullopt, unix, {"2024-03-09", "2024-03-12"}, {}},
+        {"--tz not used", "Asia/Tokyo", "America/New_York", utc, {"2024-03-08", "2024-03-12"},
+         {"own offset Asia/Tokyo 2024-03-08T21:59:00Z 1"}},
+        {"--tz not used, nor its sessions", "Asia/Tokyo", std::nullopt, unix, {"2024-03-09", "2024-03-12"},
+         {"own offset Asia/Tokyo 1709935140 1"}},
+        {"no zone, no --tz", std::nullopt, "UTC", {"2024-03-08 21:59", "2024-03-11 21:59"}, {}, {},
+         Refusal::Kind::ClockUnknown},
+    };
+    for (const Case& c : cases) {
+        HistoryOptions options;
+        options.period = Period::Day;
+        options.dayStartSeconds = 17 * 3600;
+        if (c.writtenIn) options.writtenIn = Zone::find(*c.writtenIn).zone;
+        if (c.sessionsIn) options.sessionsIn = Zone::find(*c.sessionsIn).zone;
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& time : c.times) rows.push_back({time, "1.1", "1.2", "1.0", "1.15"});
+        const Recorded got = oneFieldRows(options, rows);
+        std::vector<std::string> periods;
+        for (const std::string& row : got.rows) periods.push_back(row.substr(row.find(',', row.find(',') + 1) + 1, 10));
+        EXPECT_EQ(periods, c.periods) << c.what;
+        EXPECT_EQ(got.notes, c.notes) << c.what;
+        EXPECT_EQ(got.historyRefused, c.refused) << c.what;
+        EXPECT_TRUE(got.bad.empty()) << c.what;
+    }
 }
 
 // A first period begun after its first weekday, and a Sunday session of
@@ -287,6 +340,13 @@ TEST(LevelRows, FirstPeriodsAndWeekendSessionsAreNoted) {
         }
     }
     EXPECT_EQ(levelRows(days, rows).notes, (std::vector<std::string>{"weekend 2024-01-07 1 of 8"}));
+    // The same with --every-bar, where those levels are in force on the
+    // bars after them.
+    HistoryOptions everyBar = days;
+    everyBar.everyBar = true;
+    EXPECT_EQ(levelRows(everyBar, rows).notes, (std::vector<std::string>{"weekend 2024-01-07 1 of 8"}));
+    everyBar.period = Period::Week;
+    EXPECT_EQ(levelRows(everyBar, rows).notes, (std::vector<std::string>{"first 2024-W01"}));
     rows.erase(rows.begin() + 4, rows.begin() + 8);  // the Friday's last four
     rows.erase(rows.begin() + 5, rows.begin() + 9);  // the Monday's first four
     EXPECT_TRUE(levelRows(days, rows).notes.empty());
@@ -320,6 +380,7 @@ public:
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
     void periodNote(const PeriodNote&) override {}
+    void ownOffsetNote(const OwnOffsetNote&) override {}
 };
 
 // 45 days of bars every 20 minutes, from 2024-01-01, prices of 5

@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrune {
 namespace {
@@ -25,27 +24,6 @@ TEST(CsvOutput, FieldsNeedingQuotesAreQuoted) {
     }
     EXPECT_EQ(fileText(fd), "plain\n\"a,b\"\n\"say \"\"hi\"\"\"\n\"cr\r\"\n\"lf\n\"\n\n");
     close(fd);
-}
-
-// A record's fields as they came, quoted where CSV needs it, and empty
-// ones up to the header's width.
-TEST(CsvOutput, RecordsAreWrittenFieldByFieldUpToTheirWidth) {
-    const struct {
-        std::vector<std::string_view> fields;
-        std::size_t width;
-        std::string_view expected;
-    } cases[] = {
-        {{"2024.01.02", "00:00", "1.1"}, 3, "2024.01.02,00:00,1.1"},
-        {{"a,b", "say \"hi\"", "two\nlines", "cr\r"}, 4, "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\""},
-        {{"a", "b"}, 5, "a,b,,,"},
-        {{""}, 3, ",,"},
-        {{"a;b", "  x", "<DATE>"}, 2, "a;b,  x,<DATE>"},
-    };
-    for (const auto& c : cases) {
-        std::string out = "kept:";
-        appendCsvRecord(out, c.fields, c.width);
-        EXPECT_EQ(out, "kept:" + std::string(c.expected));
-    }
 }
 
 TEST(CsvOutput, DayRowsNameTheirTradingDate) {

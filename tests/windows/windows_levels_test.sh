@@ -3,7 +3,8 @@
 # same bytes on stdout and stderr and the same exit status, for the one-shot
 # form and for --csv over generated histories with every method and
 # precision, CR LF with a byte-order mark, Ctrl-Z bytes inside fields, a
-# file name outside ASCII, pipes, failures, the chart and Ctrl-C.
+# file name outside ASCII, pipes, failures, the charts of the example
+# histories and Ctrl-C.
 set -u
 windows=$(realpath "$1")
 linux=$(realpath "$2")
@@ -197,6 +198,21 @@ leftover=$(ls | grep -c '\.tmp$')
 same "--chart -" /dev/null --csv bars.csv --chart - --chart-sessions 5000
 same "--chart with its options" /dev/null --csv bars.csv --precision 3 --chart - --chart-levels main,H3,L3 --chart-size 800x500 --title "USD/JPY <1m>"
 expect_status "--chart with its options" 0
+# Charts of the example histories, daily and 1-minute, by several periods
+# and methods: every coordinate the same to the last digit, which ticks
+# made with the C library's pow and log10 were not.
+examples="$here/../../examples"
+for chart in "EURUSD1440.csv" "EURUSD1440.csv --period month --method fibonacci" \
+    "EURUSD1440.csv --period day --method cpr --chart-levels all" "EURUSD1440.csv --period quarter --method cpr" \
+    "EURUSD1.csv --period day --day-start 17:00 --method woodie" "EURUSD1.csv --chart-sessions 500 --precision 5"; do
+    # shellcheck disable=SC2086
+    set -- $chart
+    file=$1
+    shift
+    same "--chart over $chart" /dev/null --csv "$examples/$file" --chart - "$@"
+    expect_status "--chart over $chart" 0
+    grep -q '<path class="level next"' windows.out || fail "--chart over $chart: no levels drawn"
+done
 
 # A quote left open in a column no mode reads, and prices that are not
 # digits with one point: the same reports, rows and status.
