@@ -252,9 +252,8 @@ std::int64_t readZonedTimeOfDay(std::string_view text) {
     const auto packed = [](int seconds, int offset) {
         return (std::int64_t{offset - kNoOffset} << 32) | seconds;
     };
-    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
-        if (const std::optional<int> seconds = readSecondsTime(text)) return packed(*seconds, kNoOffset);
-    }
+    int seconds = 0;
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) return packed(seconds, kNoOffset);
     const std::optional<ClockTime> clock = readClockTime(text);
     if (!clock) return -1;
     return packed(clock->seconds, clock->hasZone ? clock->offsetMinutes * 60 : kNoOffset);

@@ -119,11 +119,15 @@ inline constexpr int kNoOffset = -1'000'000;
 // the caller's seconds and offset stay in registers.)
 std::int64_t readZonedTimeOfDay(std::string_view text);
 // readTimeOfDay, and the zone's offset from UTC in seconds where one is
-// written, else kNoOffset. (HH:MM, which holds none, as fast.)
+// written, else kNoOffset. (HH:MM and HH:MM:SS, which hold none, as fast.)
 inline bool readTimeOfDay(std::string_view text, int& seconds, int& offsetSeconds) {
     if (text.size() == 5 && text[2] == ':') {
         offsetSeconds = kNoOffset;
         return readTimeOfDay(text, seconds);
+    }
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) {
+        offsetSeconds = kNoOffset;
+        return true;
     }
     const std::int64_t read = readZonedTimeOfDay(text);
     if (read < 0) return false;
