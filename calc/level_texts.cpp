@@ -1,7 +1,9 @@
 #include "level_texts.h"
 
+#include <array>
 #include <cstring>
 
+#include "fixed_decimals.h"
 #include "levels.h"
 
 namespace kestrune {
@@ -22,16 +24,42 @@ std::optional<std::size_t> writeLevelRow(Method method, const Bar& bar, Precisio
                            separator, out);
 }
 
-std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double close, char separator, char* out) {
-    char* end = out;
+namespace {
+
+// The texts of the levels at a count of places known here, so that the
+// loop holds no choice of it.
+template <int Places>
+char* writeFixedLevelTexts(const MethodLevels& levels, char separator, char* out) {
     for (std::size_t i = 0; i < levels.count; ++i) {
-        end += writeLevelText(levels.values[i], decimals, end);
-        *end++ = separator;
+        out = writeFixedDecimals<Places>(levels.values[i], out);
+        *out++ = separator;
     }
-    // The three status texts are alike in length: one copy of fixed size.
+    return out;
+}
+
+char* writeAnyLevelTexts(const MethodLevels& levels, int decimals, char separator, char* out) {
+    for (std::size_t i = 0; i < levels.count; ++i) {
+        out += writeLevelText(levels.values[i], decimals, out);
+        *out++ = separator;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::size_t writeLevelTexts(const MethodLevels& levels, int decimals, double close, char separator, char* out) {
+    char* const end = decimals == 4   ? writeFixedLevelTexts<4>(levels, separator, out)
+                      : decimals == 2 ? writeFixedLevelTexts<2>(levels, separator, out)
+                                      : writeAnyLevelTexts(levels, decimals, separator, out);
+    // The three status texts are alike in length: one copy of fixed size,
+    // from a choice made without a branch (the close falls either side of
+    // the pivot as the prices go, past any guessing).
     constexpr std::size_t kStatusLength = kCloseAbovePivot.size();
     static_assert(kCloseBelowPivot.size() == kStatusLength && kCloseOnPivot.size() == kStatusLength);
-    std::memcpy(end, statusText(close, levels.pivot).data(), kStatusLength);
+    static constexpr std::array<const char*, 3> kStatuses = {kCloseOnPivot.data(), kCloseAbovePivot.data(),
+                                                             kCloseBelowPivot.data()};
+    const std::size_t status = static_cast<std::size_t>(close > levels.pivot) + 2 * (close < levels.pivot);
+    std::memcpy(end, kStatuses[status], kStatusLength);
     return static_cast<std::size_t>(end + kStatusLength - out);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 
+#include "fixed_decimals.h"
 #include "number_rules.h"
 #include "powers_of_ten.h"
 
@@ -63,33 +64,37 @@ std::optional<double> pivotSumFromDigits(const PriceDigits& digits) {
 std::optional<LevelSet> computeLevels(double high, double low, double close, const PriceDigits* digits) {
     const std::optional<double> pivot = pivotPoint(high, low, close, digits);
     if (!pivot) return std::nullopt;
-    const double p = *pivot;
-
     LevelSet levels;
-    levels[Level::P] = p;
-    levels[Level::S1] = 2.0 * p - high;
-    levels[Level::R1] = 2.0 * p - low;
-    levels[Level::S2] = p - (levels[Level::R1] - levels[Level::S1]);
-    levels[Level::R2] = p + (levels[Level::R1] - levels[Level::S1]);
-    levels[Level::S3] = low - 2.0 * (high - p);
-    levels[Level::R3] = high + 2.0 * (p - low);
+    if (!levelsFromPivot(*pivot, high, low, close, levels.values)) return std::nullopt;
+    return levels;
+}
+
+bool levelsFromPivot(double p, double high, double low, double close, std::array<double, kLevelCount>& values) {
+    auto level = [&values](Level which) -> double& { return values[static_cast<std::size_t>(which)]; };
+    level(Level::P) = p;
+    level(Level::S1) = 2.0 * p - high;
+    level(Level::R1) = 2.0 * p - low;
+    level(Level::S2) = p - (level(Level::R1) - level(Level::S1));
+    level(Level::R2) = p + (level(Level::R1) - level(Level::S1));
+    level(Level::S3) = low - 2.0 * (high - p);
+    level(Level::R3) = high + 2.0 * (p - low);
 
     const double range = high - low;
-    levels[Level::H1] = range * kMultiplier1 + close;
-    levels[Level::H2] = range * kMultiplier2 + close;
-    levels[Level::H3] = range * kMultiplier3 + close;
-    levels[Level::H4] = range * kMultiplier4 + close;
-    levels[Level::L1] = close - range * kMultiplier1;
-    levels[Level::L2] = close - range * kMultiplier2;
-    levels[Level::L3] = close - range * kMultiplier3;
-    levels[Level::L4] = close - range * kMultiplier4;
+    level(Level::H1) = range * kMultiplier1 + close;
+    level(Level::H2) = range * kMultiplier2 + close;
+    level(Level::H3) = range * kMultiplier3 + close;
+    level(Level::H4) = range * kMultiplier4 + close;
+    level(Level::L1) = close - range * kMultiplier1;
+    level(Level::L2) = close - range * kMultiplier2;
+    level(Level::L3) = close - range * kMultiplier3;
+    level(Level::L4) = close - range * kMultiplier4;
 
     // An overflowing step leaves an infinity (or a NaN from two of them) in
-    // every level computed from it.
-    for (const double value : levels.values) {
-        if (!std::isfinite(value)) return std::nullopt;
-    }
-    return levels;
+    // every level computed from it. Each level times zero is a zero where
+    // it is finite and NaN where not: their sum tells all fifteen at once.
+    double probe = 0.0;
+    for (const double value : values) probe += value * 0.0;
+    return probe == 0.0;
 }
 
 // The last three characters of the close's text begin with its point
@@ -122,45 +127,6 @@ std::string_view statusText(double close, double pivot) {
 
 namespace {
 
-// The text of every fraction of 2 or 4 places, trailing zeros dropped: its
-// characters and how many of them there are.
-struct FractionText {
-    std::array<char, 4> digits;
-    std::uint8_t count;
-};
-
-template <int Places>
-constexpr auto makeFractionTexts() {
-    constexpr int kCount = Places == 2 ? 100 : 10000;
-    std::array<FractionText, kCount> texts{};
-    for (int fraction = 0; fraction < kCount; ++fraction) {
-        FractionText& text = texts[static_cast<std::size_t>(fraction)];
-        int rest = fraction;
-        for (int place = Places - 1; place >= 0; --place) {
-            text.digits[static_cast<std::size_t>(place)] = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
-        int count = Places;
-        while (count > 0 && text.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
-        text.count = static_cast<std::uint8_t>(count);
-    }
-    return texts;
-}
-
-constexpr auto kTwoPlaceFractions = makeFractionTexts<2>();
-constexpr auto kFourPlaceFractions = makeFractionTexts<4>();
-
-// Writes the fraction (below 10^Places) after a point, trailing zeros
-// dropped; nothing when it is zero.
-template <int Places>
-char* writeFraction(char* out, std::uint32_t fraction) {
-    if (fraction == 0) return out;
-    const FractionText& text = Places == 2 ? kTwoPlaceFractions[fraction] : kFourPlaceFractions[fraction];
-    *out++ = '.';
-    std::memcpy(out, text.digits.data(), Places);  // the out buffer has room to spare
-    return out + text.count;
-}
-
 // Small integer parts, as most prices have, without the general routine.
 char* writeIntegerPart(char* out, std::uint64_t integer) {
     if (integer < 10) {
@@ -168,28 +134,6 @@ char* writeIntegerPart(char* out, std::uint64_t integer) {
         return out + 1;
     }
     return std::to_chars(out, out + 20, integer).ptr;
-}
-
-// The rounded level is the double nearest to k / 10^Places for the integer
-// k below. While k has at most 15 digits that decimal is what the 15-digit
-// text of the double gives back, so k itself is written with the point put
-// in. Larger levels take the general rule.
-template <int Places>
-std::size_t writeScaledLevel(double level, char* out) {
-    constexpr std::uint32_t kScale = Places == 2 ? 100 : 10000;
-    const double scaled = nearestIntegerTiesToEven(level * kScale);
-    if (!(scaled < 1e15 && scaled > -1e15)) return writeNumberText(roundToDecimals(level, Places), out);
-    const std::int64_t signedK = static_cast<std::int64_t>(scaled);
-    if (signedK == 0) {
-        *out = '0';
-        return 1;
-    }
-    const std::uint64_t k = static_cast<std::uint64_t>(signedK < 0 ? -signedK : signedK);
-    char* end = out;
-    if (signedK < 0) *end++ = '-';
-    end = writeIntegerPart(end, k / kScale);
-    end = writeFraction<Places>(end, static_cast<std::uint32_t>(k % kScale));
-    return static_cast<std::size_t>(end - out);
 }
 
 // The same for any other count of places up to 8, without the tables:
@@ -226,9 +170,13 @@ std::size_t writeScaledLevel(double level, char* out) {
 
 }  // namespace
 
+char* writeRoundedLevelByTheRule(double level, int places, char* out) {
+    return out + writeNumberText(roundToDecimals(level, places), out);
+}
+
 std::size_t writeLevelText(double level, int decimals, char* out) {
-    if (decimals == 2) return writeScaledLevel<2>(level, out);
-    if (decimals == 4) return writeScaledLevel<4>(level, out);
+    if (decimals == 2) return static_cast<std::size_t>(writeFixedDecimals<2>(level, out) - out);
+    if (decimals == 4) return static_cast<std::size_t>(writeFixedDecimals<4>(level, out) - out);
     if (decimals >= 0 && decimals <= 8) return writeScaledLevel(level, decimals, out);
     return writeNumberText(roundToDecimals(level, decimals), out);
 }

@@ -52,6 +52,9 @@ std::optional<double> pivotSumFromDigits(const PriceDigits& digits);
 // Classic pivot point with three supports and resistances, and the eight
 // Camarilla levels. nullopt when any step leaves the double range.
 std::optional<LevelSet> computeLevels(double high, double low, double close, const PriceDigits* digits = nullptr);
+// The same levels from a pivot already worked out, into `values`; false
+// when any leaves the double range (the values are then of no use).
+bool levelsFromPivot(double pivot, double high, double low, double close, std::array<double, kLevelCount>& values);
 
 // 2 when the close's text has exactly two digits after its point, else 4.
 int displayPrecision(double close);

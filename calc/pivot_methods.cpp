@@ -33,58 +33,58 @@ constexpr std::array<std::pair<std::string_view, Method>, 5> kMethodNames = {{
     {"cpr", Method::Cpr},
 }};
 
-std::optional<MethodLevels> finite(std::initializer_list<double> values, double pivot) {
-    MethodLevels levels;
+bool finite(MethodLevels& levels, std::initializer_list<double> values, double pivot) {
     levels.pivot = pivot;
+    levels.count = 0;
     for (const double value : values) {
-        if (!std::isfinite(value)) return std::nullopt;
+        if (!std::isfinite(value)) return false;
         levels.values[levels.count++] = value;
     }
-    return levels;
+    return true;
 }
 
-std::optional<MethodLevels> classic(const Bar& bar, const PriceDigits* digits) {
-    const std::optional<LevelSet> set = computeLevels(bar.high, bar.low, bar.close, digits);
-    if (!set) return std::nullopt;
-    MethodLevels levels;
-    levels.values = set->values;
+bool classic(const Bar& bar, const PriceDigits* digits, MethodLevels& levels) {
+    const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close, digits);
+    if (!p) return false;
     levels.count = kLevelCount;
-    levels.pivot = (*set)[Level::P];
-    return levels;
+    levels.pivot = *p;
+    static_assert(kLevelCount == kMaxLevels);
+    return levelsFromPivot(*p, bar.high, bar.low, bar.close, levels.values);
 }
 
 // The Fibonacci and CPR pivot is the window's, sum through its text and all.
-std::optional<MethodLevels> fibonacci(const Bar& bar, const PriceDigits* digits) {
+bool fibonacci(const Bar& bar, const PriceDigits* digits, MethodLevels& levels) {
     const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close, digits);
-    if (!p) return std::nullopt;
+    if (!p) return false;
     const double range = bar.high - bar.low;
-    return finite({*p, *p - 0.382 * range, *p - 0.618 * range, *p - range, *p + 0.382 * range,
-                   *p + 0.618 * range, *p + range},
+    return finite(levels,
+                  {*p, *p - 0.382 * range, *p - 0.618 * range, *p - range, *p + 0.382 * range, *p + 0.618 * range,
+                   *p + range},
                   *p);
 }
 
-std::optional<MethodLevels> woodie(const Bar& bar) {
+bool woodie(const Bar& bar, MethodLevels& levels) {
     const double p = ((bar.high + bar.low) + 2.0 * bar.open) / 4.0;
     const double range = bar.high - bar.low;
     const double r3 = bar.high + 2.0 * (p - bar.low);
     const double s3 = bar.low - 2.0 * (bar.high - p);
-    return finite({p, 2.0 * p - bar.high, p - range, s3, s3 - range, 2.0 * p - bar.low, p + range, r3, r3 + range},
-                  p);
+    return finite(levels,
+                  {p, 2.0 * p - bar.high, p - range, s3, s3 - range, 2.0 * p - bar.low, p + range, r3, r3 + range}, p);
 }
 
-std::optional<MethodLevels> deMark(const Bar& bar) {
+bool deMark(const Bar& bar, MethodLevels& levels) {
     const double x = bar.close < bar.open   ? (bar.high + 2.0 * bar.low) + bar.close
                      : bar.close > bar.open ? (2.0 * bar.high + bar.low) + bar.close
                                             : (bar.high + bar.low) + 2.0 * bar.close;
     const double p = x / 4.0;
-    return finite({p, x / 2.0 - bar.high, x / 2.0 - bar.low}, p);
+    return finite(levels, {p, x / 2.0 - bar.high, x / 2.0 - bar.low}, p);
 }
 
-std::optional<MethodLevels> cpr(const Bar& bar, const PriceDigits* digits) {
+bool cpr(const Bar& bar, const PriceDigits* digits, MethodLevels& levels) {
     const std::optional<double> p = pivotPoint(bar.high, bar.low, bar.close, digits);
-    if (!p) return std::nullopt;
+    if (!p) return false;
     const double bottom = (bar.high + bar.low) / 2.0;
-    return finite({*p, bottom, 2.0 * *p - bottom}, *p);
+    return finite(levels, {*p, bottom, 2.0 * *p - bottom}, *p);
 }
 
 }  // namespace
@@ -127,15 +127,21 @@ std::span<const LevelKind> levelKinds(Method method) {
     return {};
 }
 
-std::optional<MethodLevels> computeMethod(Method method, const Bar& bar, const PriceDigits* digits) {
+bool computeMethodInto(Method method, const Bar& bar, const PriceDigits* digits, MethodLevels& levels) {
     switch (method) {
-        case Method::Classic: return classic(bar, digits);
-        case Method::Fibonacci: return fibonacci(bar, digits);
-        case Method::Woodie: return woodie(bar);
-        case Method::DeMark: return deMark(bar);
-        case Method::Cpr: return cpr(bar, digits);
+        case Method::Classic: return classic(bar, digits, levels);
+        case Method::Fibonacci: return fibonacci(bar, digits, levels);
+        case Method::Woodie: return woodie(bar, levels);
+        case Method::DeMark: return deMark(bar, levels);
+        case Method::Cpr: return cpr(bar, digits, levels);
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<MethodLevels> computeMethod(Method method, const Bar& bar, const PriceDigits* digits) {
+    MethodLevels levels;
+    if (!computeMethodInto(method, bar, digits, levels)) return std::nullopt;
+    return levels;
 }
 
 }  // namespace kestrune

@@ -49,5 +49,8 @@ struct MethodLevels {
 // nullopt when any step leaves the double range. `digits`, when given, are
 // those the bar's high, low and close were read from.
 std::optional<MethodLevels> computeMethod(Method method, const Bar& bar, const PriceDigits* digits = nullptr);
+// The same into `levels`, without a copy; false (the levels then of no
+// use) when any step leaves the double range.
+bool computeMethodInto(Method method, const Bar& bar, const PriceDigits* digits, MethodLevels& levels);
 
 }  // namespace kestrune

@@ -26,6 +26,8 @@ class CsvAndChart final : public RowSink {
 public:
     CsvAndChart(CsvSink& csv, ChartRows& chart) : csv_(csv), chart_(chart) {}
     bool levelRow(const LevelRow& row) override { return csv_.levelRow(row) && chart_.levelRow(row); }
+    // The texts in the CSV's room, which the chart reads there.
+    char* levelTextsRoom(const LevelRow& row) override { return csv_.levelTextsRoom(row); }
     bool barRow(const BarRow& row) override { return csv_.barRow(row) && chart_.barRow(row); }
     void badRow(const BadRow& row) override { csv_.badRow(row); }
     void noRow(std::uint64_t line, NoRow why) override { csv_.noRow(line, why); }

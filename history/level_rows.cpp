@@ -97,6 +97,13 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         }
         return;
     }
+    orderedRow(fields, {}, lineNumber);
+}
+
+// A row whose order counts, read, then taken in order or, while the order
+// is judged, held (with --every-bar, its own fields too).
+[[gnu::always_inline]] inline void LevelRows::orderedRow(const RowFields& fields, std::string_view barFields,
+                                                         std::uint64_t lineNumber) {
     // Read straight into the row handed on, rather than copied into it: a
     // copy would load whole words of what was just stored in halves.
     RowTime time;
@@ -114,12 +121,15 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
         return;
     }
     if (judged_) {
-        inOrder(time, row);
+        inOrder(time, row, barFields);
         return;
     }
     TimedRow held = timedRow(time, row.bar, row.plain, fields, lineNumber);
     held.provisional = provisionalDate_;
     held.ownOffset = rowOwnOffset_;
+    held.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
+    held.fieldsSize = static_cast<std::uint32_t>(barFields.size());
+    heldFields_.append(barFields);
     hold(held);
 }
 
@@ -138,26 +148,9 @@ LevelRows::TimedRow LevelRows::timedRow(const RowTime& time, const Bar& bar, con
 
 void LevelRows::barRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber) {
     if (refused_) return;
-    RowTime time;
-    DatedRow dated;
-    dated.date = fields.date;
-    dated.time = fields.time;
-    dated.lineNumber = lineNumber;
-    if (!readTimed(fields, lineNumber, time, dated.bar, dated.plain)) {
-        if (!judged_ && !refused_) holdGap(lineNumber);
-        return;
-    }
-    if (judged_) {
-        inOrder(time, dated, barFields);
-        return;
-    }
-    TimedRow row = timedRow(time, dated.bar, dated.plain, fields, lineNumber);
-    row.provisional = provisionalDate_;
-    row.ownOffset = rowOwnOffset_;
-    row.fieldsBegin = static_cast<std::uint32_t>(heldFields_.size());
-    row.fieldsSize = static_cast<std::uint32_t>(barFields.size());
-    heldFields_.append(barFields);
-    hold(row);
+    // (A bad row's gap() does nothing here: Woodie's one row a bar takes
+    // no --every-bar.)
+    orderedRow(fields, barFields, lineNumber);
 }
 
 void LevelRows::valueRow(DayNumber day, int secondsOfDay, std::int64_t moment, const Bar& bar,

@@ -123,6 +123,7 @@ private:
         std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
     void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
+    void orderedRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
     void badTime(const RowFields& fields, std::uint64_t lineNumber);

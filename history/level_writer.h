@@ -56,6 +56,7 @@ private:
     const Precision precision_;
     RowSink& sink_;
     BadRow why_;
+    MethodLevels levels_;  // the last row's, kept rather than made afresh for each
     std::array<char, kMaxLevelRowLength> levelTexts_;
     std::uint64_t badRows_ = 0;
     std::uint64_t rowsWritten_ = 0;

@@ -130,6 +130,14 @@ public:
     // False when the row could not be taken (too long for the output):
     // then it is a bad row.
     virtual bool levelRow(const LevelRow& row) = 0;
+    // Where the texts of `row` (all of it but them) may be written in
+    // place, room for kMaxLevelRowLength bytes; null where the sink has no
+    // such place. A row given room here goes to levelRow() next, its texts
+    // written there.
+    virtual char* levelTextsRoom(const LevelRow& row) {
+        (void)row;
+        return nullptr;
+    }
     virtual bool barRow(const BarRow& row) = 0;
     virtual void badRow(const BadRow& row) = 0;
     virtual void noRow(std::uint64_t line, NoRow why) = 0;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "calc/short_copy.h"
 #include "csv/csv_writer.h"
 
 namespace kestrune {
@@ -60,12 +61,20 @@ CsvOutput::Row CsvOutput::writeBarRow(std::string_view barFields, std::string_vi
 }
 
 CsvOutput::Row CsvOutput::writeRow(const LevelRow& row) {
+    char* const texts = startRow(row);
+    if (!texts) return Row::TooLong;
+    copyShort(texts, row.levelTexts.data(), row.levelTexts.size());
+    endRow(row.levelTexts.size());
+    return Row::Written;
+}
+
+char* CsvOutput::startRow(const LevelRow& row) {
     // With the commas after date, time and period label, and the line end;
     // room for the longest level texts, so that where a block of rows ends
     // does not hang on the texts.
     if (!out_.reserveRow(quotedLengthBound(row.date) + quotedLengthBound(row.time) + row.periodLabel.size() + 3 +
                          kMaxLevelRowLength + 1)) {
-        return Row::TooLong;
+        return nullptr;
     }
     if (layout_.hasDate) {
         putCsvField(out_, row.date);
@@ -79,9 +88,12 @@ CsvOutput::Row CsvOutput::writeRow(const LevelRow& row) {
         out_.put(row.periodLabel);
         out_.put(',');
     }
-    out_.put(row.levelTexts);
+    return out_.next();
+}
+
+void CsvOutput::endRow(std::size_t levelTextsSize) {
+    out_.putWritten(levelTextsSize);
     out_.endRow();
-    return Row::Written;
 }
 
 }  // namespace kestrune

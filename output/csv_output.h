@@ -47,6 +47,11 @@ public:
     // A row of levels: the date and the time where the layout has them,
     // the period label where there is one, then the level texts.
     Row writeRow(const LevelRow& row);
+    // The same in two steps, the level texts written in place between
+    // them: the row up to its texts, and where they go (null: the row is
+    // too long); then the row ended, its texts written there.
+    char* startRow(const LevelRow& row);
+    void endRow(std::size_t levelTextsSize);
 
     // --every-bar: the input's column names (a record, as appendCsvRecord
     // of csv/csv_writer.h writes it), then the method's levels and Status.

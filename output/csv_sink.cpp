@@ -5,9 +5,7 @@
 namespace kestrune {
 
 void CsvSink::badRow(const BadRow& row) {
-    words_.clear();
-    appendBadRowWords(words_, row);
-    reports_.aboutLine(row.line, words_);
+    reports_.aboutLineMade(row.line, [&row](ReportWords& words) { appendBadRowWords(words, row); });
 }
 
 void CsvSink::noRow(std::uint64_t line, NoRow why) { reports_.aboutLine(line, noRowWords(why)); }

@@ -14,7 +14,17 @@ class CsvSink final : public RowSink {
 public:
     CsvSink(CsvOutput& csv, Reports& reports) : csv_(csv), reports_(reports) {}
 
-    bool levelRow(const LevelRow& row) override { return csv_.writeRow(row) == CsvOutput::Row::Written; }
+    bool levelRow(const LevelRow& row) override {
+        if (row.levelTexts.data() == textsRoom_ && textsRoom_) {
+            textsRoom_ = nullptr;
+            csv_.endRow(row.levelTexts.size());
+            return true;
+        }
+        return csv_.writeRow(row) == CsvOutput::Row::Written;
+    }
+    // The row up to its texts goes into the output at once; the texts
+    // after it.
+    char* levelTextsRoom(const LevelRow& row) override { return textsRoom_ = csv_.startRow(row); }
     bool barRow(const BarRow& row) override {
         return csv_.writeBarRow(row.fields, row.levels) == CsvOutput::Row::Written;
     }
@@ -29,7 +39,7 @@ public:
 private:
     CsvOutput& csv_;
     Reports& reports_;
-    std::string words_;  // reused from one bad row to the next
+    char* textsRoom_ = nullptr;  // where the texts of the row started go
 };
 
 }  // namespace kestrune

@@ -39,6 +39,10 @@ public:
         used_ += text.size();
     }
     void put(char c) { buffer_[used_++] = c; }
+    // Where the next put goes, for a text written there in place and then
+    // taken by putWritten(its size).
+    char* next() { return buffer_.data() + used_; }
+    void putWritten(std::size_t size) { used_ += size; }
     void endRow() { put('\n'); }
     // Drops what was put since `size` bytes were held.
     void dropTo(std::size_t size) { used_ = size; }

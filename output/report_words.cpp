@@ -12,7 +12,8 @@ std::string_view directionWords(Direction direction) {
     return direction == Direction::OldestFirst ? "oldest first" : "newest first";
 }
 
-void appendDateAtTime(std::string& out, const BadRow& row) {
+template <typename Out>
+void appendDateAtTime(Out& out, const BadRow& row) {
     appendQuoted(out, std::string(row.text).append(" ").append(row.time));
 }
 
@@ -39,7 +40,10 @@ void appendRecordProblemWords(std::string& out, const RecordProblem& problem) {
     }
 }
 
-void appendBadRowWords(std::string& out, const BadRow& row) {
+namespace {
+
+template <typename Out>
+void badRowWords(Out& out, const BadRow& row) {
     const std::string_view column = kPriceColumnNames[row.price];
     switch (row.problem) {
         case Problem::MissingPrice: out.append("missing ").append(column).append(" price"); return;
@@ -94,6 +98,11 @@ void appendBadRowWords(std::string& out, const BadRow& row) {
             return;
     }
 }
+
+}  // namespace
+
+void appendBadRowWords(std::string& out, const BadRow& row) { badRowWords(out, row); }
+void appendBadRowWords(ReportWords& out, const BadRow& row) { badRowWords(out, row); }
 
 std::string_view noRowWords(NoRow why) {
     switch (why) {

@@ -13,6 +13,7 @@
 #include "csv/csv_columns.h"
 #include "csv/record_problem.h"
 #include "history/row_sink.h"
+#include "output/reports.h"
 #include "zones/zone.h"
 
 namespace kestrune {
@@ -21,6 +22,7 @@ namespace kestrune {
 void appendRecordProblemWords(std::string& out, const RecordProblem& problem);
 // The reason of `row` in words, put after what `out` holds.
 void appendBadRowWords(std::string& out, const BadRow& row);
+void appendBadRowWords(ReportWords& out, const BadRow& row);
 std::string_view noRowWords(NoRow why);
 std::string everyBarRefusedWords(Direction days);
 // The options' names the words give: the command line's, or a front

@@ -26,7 +26,8 @@ std::size_t printableLength(std::string_view text, std::size_t at) {
 // Printable ASCII that goes inside the quotes as it is.
 bool isPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\''; }
 
-void appendEscaped(std::string& out, unsigned char c) {
+template <typename Out>
+void appendEscaped(Out& out, unsigned char c) {
     switch (c) {
         case '\a': out += "\\a"; return;
         case '\b': out += "\\b"; return;
@@ -55,7 +56,10 @@ std::string quotedText(std::string_view text) {
     return out;
 }
 
-void appendQuoted(std::string& out, std::string_view text) {
+namespace {
+
+template <typename Out>
+void quoteInto(Out& out, std::string_view text) {
     out += '\'';
     bool escaping = false;  // inside $'...'
     for (std::size_t at = 0; at < text.size();) {
@@ -83,6 +87,11 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '\'';
 }
 
+}  // namespace
+
+void appendQuoted(std::string& out, std::string_view text) { quoteInto(out, text); }
+void appendQuoted(ReportWords& out, std::string_view text) { quoteInto(out, text); }
+
 // Room past the buffer's size for the report that fills it; a longer one
 // makes room for itself.
 constexpr std::size_t kRoomForALastReport = 1024;
@@ -90,24 +99,21 @@ constexpr std::size_t kRoomForALastReport = 1024;
 Reports::Reports(int fd, ProgressLine* progress)
     : fd_(fd), progress_(progress), atOnce_(platform::isTerminal(fd)), pending_(kBufferSize + kRoomForALastReport) {}
 
-void Reports::put(std::string_view text) {
-    if (pending_.size() - used_ < text.size()) pending_.resize(used_ + text.size());
-    copyShort(pending_.data() + used_, text.data(), text.size());
-    used_ += text.size();
+void Reports::putLine(std::uint64_t line) {
+    char digits[24];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), line).ptr;
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    put(": ");
 }
 
 void Reports::write(std::optional<std::uint64_t> line, std::string_view words) {
     if (line) {
-        char digits[24];
-        char* const end = std::to_chars(std::begin(digits), std::end(digits), *line).ptr;
-        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-        put(": ");
+        putLine(*line);
     } else {
         put("kestrune-levels: ");
     }
     put(words);
-    put("\n");
-    if (atOnce_ || used_ >= kBufferSize) flush();
+    ended();
 }
 
 bool Reports::flush() {

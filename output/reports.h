@@ -19,9 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/short_copy.h"
+
 namespace kestrune {
 
 class ProgressLine;
+class ReportWords;
 
 // `text` in single quotes, as a POSIX shell would read it back: a quote
 // inside is written '\'', and control characters, DEL, C1 controls and
@@ -29,8 +32,10 @@ class ProgressLine;
 // $'\n', $'\377' and so on (as coreutils quotes file names).
 std::string quotedText(std::string_view text);
 // The same, put after what `out` holds: a report made in a string kept
-// from row to row takes no allocation of its own.
+// from row to row takes no allocation of its own; one made in place
+// (ReportWords) no copy either.
 void appendQuoted(std::string& out, std::string_view text);
+void appendQuoted(ReportWords& out, std::string_view text);
 
 class Reports {
 public:
@@ -49,10 +54,21 @@ public:
     void write(std::optional<std::uint64_t> line, std::string_view words);
     void say(std::string_view words) { write(std::nullopt, words); }
     void aboutLine(std::uint64_t line, std::string_view words) { write(line, words); }
+    // The same, its words made in place by `makeWords(ReportWords&)`
+    // rather than in a string of their own and copied: the many bad rows
+    // of a run cost no copy and no call to the C library each.
+    template <typename MakeWords>
+    void aboutLineMade(std::uint64_t line, MakeWords&& makeWords);
     // Writes out what is collected; false when that failed (and it is dropped).
     bool flush();
 
 private:
+    friend class ReportWords;
+    void putLine(std::uint64_t line);
+    void ended() {
+        put('\n');
+        if (atOnce_ || used_ >= kBufferSize) flush();
+    }
     int fd_;
     ProgressLine* progress_;
     bool atOnce_;  // a terminal: every report goes out as it comes
@@ -60,7 +76,42 @@ private:
     // put(), without a call to the C library for each short text.
     std::vector<char> pending_;
     std::size_t used_ = 0;
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        if (pending_.size() - used_ < text.size()) pending_.resize(used_ + text.size());
+        copyShort(pending_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    void put(char c) {
+        if (pending_.size() == used_) pending_.resize(used_ + 1);
+        pending_[used_++] = c;
+    }
 };
+
+// The words of a report as they are made, put straight after what the
+// reports hold; appended to as a std::string is.
+class ReportWords {
+public:
+    explicit ReportWords(Reports& reports) : reports_(reports) {}
+    ReportWords& append(std::string_view text) {
+        reports_.put(text);
+        return *this;
+    }
+    ReportWords& operator+=(std::string_view text) { return append(text); }
+    ReportWords& operator+=(char c) {
+        reports_.put(c);
+        return *this;
+    }
+
+private:
+    Reports& reports_;
+};
+
+template <typename MakeWords>
+void Reports::aboutLineMade(std::uint64_t line, MakeWords&& makeWords) {
+    putLine(line);
+    ReportWords words(*this);
+    makeWords(words);
+    ended();
+}
 
 }  // namespace kestrune

@@ -12,8 +12,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "level_texts.h"
 #include "levels.h"
 #include "number_rules.h"
 #include "plain_decimals.h"
@@ -99,6 +101,58 @@ TEST(FastPathsTest, RandomValuesWriteAsTheRuleSays) {
         expectSameAsTheRules(typed);
         expectSameAsTheRules((typed + price(random)) + typed);
         expectSameAsTheRules((typed - price(random)) * 1.0833333333333333);
+    }
+}
+
+// Every rounded level of 2 and 4 places from -600 000 to 600 000 steps
+// (up to 60 at 4 places: the prices of most pairs): the
+// level, and the halfway point to the next with the doubles either side
+// of it; then the same around each power of ten up to where the rule
+// takes over, 10^15 steps.
+TEST(FastPathsTest, EveryFixedDecimalUpToLargeLevelsWritesAsTheRuleSays) {
+    const auto expectAround = [](std::int64_t k, double scale, int decimals) {
+        const double level = static_cast<double>(k) / scale;
+        const double half = (static_cast<double>(k) + 0.5) / scale;
+        for (const double value : {level, half, std::nextafter(half, 0.0), std::nextafter(half, INFINITY)}) {
+            ASSERT_EQ(fastLevel(value, decimals), exactLevel(value, decimals)) << value << " to " << decimals;
+        }
+    };
+    for (const auto& [decimals, scale] : {std::pair{2, 100.0}, std::pair{4, 10000.0}}) {
+        for (std::int64_t k = -600'000; k <= 600'000; ++k) expectAround(k, scale, decimals);
+        for (std::int64_t power = 10'000'000; power <= 1'000'000'000'000'000; power *= 10) {
+            for (std::int64_t k = power - 3000; k <= power + 3000; ++k) {
+                expectAround(k, scale, decimals);
+                expectAround(-k, scale, decimals);
+            }
+        }
+    }
+}
+
+// A row of levels written at once is each level written alone, a comma
+// after each, then the status against the unrounded pivot.
+TEST(FastPathsTest, RowOfLevelTextsIsEachLevelWrittenAlone) {
+    std::mt19937_64 random(20270102);
+    std::uniform_real_distribution<double> price(-3.0, 300.0);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 100000; ++i) {
+        MethodLevels levels;
+        levels.count = 1 + i % kMaxLevels;
+        for (std::size_t l = 0; l < levels.count; ++l) {
+            const double any = std::bit_cast<double>(bits(random));
+            levels.values[l] = i % 7 == 0 && std::isfinite(any) ? any : price(random);
+        }
+        levels.pivot = levels.values[0];
+        const double close = i % 3 == 0 ? levels.pivot : price(random);
+        for (const int decimals : {2, 4, 5}) {
+            std::string expected;
+            for (std::size_t l = 0; l < levels.count; ++l) expected += fastLevel(levels.values[l], decimals) + ",";
+            expected += close > levels.pivot ? "Close > Pivot Point"
+                        : close < levels.pivot ? "Close < Pivot Point"
+                                               : "Close = Pivot Point";
+            std::array<char, kMaxLevelRowLength> row{};
+            const std::size_t length = writeLevelTexts(levels, decimals, close, ',', row.data());
+            ASSERT_EQ(std::string(row.data(), length), expected) << i << " to " << decimals;
+        }
     }
 }
 

@@ -41,7 +41,7 @@ check_program() {  # file, subsystem, system DLLs it may use
     done < <(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
 }
 check_program kestrune-levels.exe console kernel32.dll msvcrt.dll advapi32.dll
-check_program kestrune.exe GUI kernel32.dll msvcrt.dll advapi32.dll user32.dll gdi32.dll comctl32.dll gdiplus.dll \
+check_program kestrune.exe GUI kernel32.dll msvcrt.dll advapi32.dll user32.dll gdi32.dll comctl32.dll imm32.dll gdiplus.dll \
     ole32.dll shell32.dll shlwapi.dll
 
 if [ "$failures" -eq 0 ]; then echo "windows zip: $(basename "$zip") holds what it should"; fi

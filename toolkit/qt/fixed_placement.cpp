@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "frame_extents.h"
+#include "startup_marks.h"
 #include "window_placement.h"
 
 namespace kestrune {
@@ -88,6 +89,7 @@ std::optional<QMarginsF> FixedPlacement::frameBeforeSeen() {
 
 void FixedPlacement::showCentred() {
     const std::optional<QMarginsF> frame = frameBeforeSeen();
+    markStartup("frame told");
     placedWithFrame_ = frame.has_value();
     // The client area goes where it will stay inside the centred frame.
     const QMarginsF margins = frame.value_or(QMarginsF());

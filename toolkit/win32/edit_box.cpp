@@ -1,15 +1,23 @@
 #include "edit_box.h"
 
-#include <commctrl.h>
-
 namespace kestrune::win32 {
 namespace {
 
+// The box's own procedure is replaced, not chained through the common
+// controls' subclassing: that looks up its chain in a window property for
+// every message, which under Wine is a trip to its server each time.
 struct EditBoxState {
     EditBoxEvents& events;
     bool entryClickKeepsSelection;
+    WNDPROC editProc = nullptr;
     bool clicking = false;
 };
+
+EditBoxState& stateOf(HWND box) { return *reinterpret_cast<EditBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA)); }
+
+LRESULT passOn(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(stateOf(box).editProc, box, message, wParam, lParam);
+}
 
 FocusCause causeOf(HWND box, HWND lost, const EditBoxState& state) {
     if (state.clicking) return FocusCause::Click;
@@ -19,14 +27,14 @@ FocusCause causeOf(HWND box, HWND lost, const EditBoxState& state) {
 
 LRESULT dialogCode(HWND box, WPARAM wParam, LPARAM lParam) {
     // The window's rules decide what entering selects, not the dialog manager.
-    LRESULT code = DefSubclassProc(box, WM_GETDLGCODE, wParam, lParam) & ~DLGC_HASSETSEL;
+    LRESULT code = passOn(box, WM_GETDLGCODE, wParam, lParam) & ~DLGC_HASSETSEL;
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     if (message && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) code |= DLGC_WANTMESSAGE;
     return code;
 }
 
-LRESULT CALLBACK editBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    auto& state = *reinterpret_cast<EditBoxState*>(data);
+LRESULT CALLBACK editBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    EditBoxState& state = stateOf(box);
     const int id = GetDlgCtrlID(box);
     switch (message) {
         case WM_GETDLGCODE: return dialogCode(box, wParam, lParam);
@@ -34,7 +42,7 @@ LRESULT CALLBACK editBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
             if (!state.events.character(id, static_cast<wchar_t>(wParam))) return 0;
             break;
         case WM_SETFOCUS: {
-            const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+            const LRESULT result = passOn(box, message, wParam, lParam);
             state.events.focused(id, causeOf(box, reinterpret_cast<HWND>(wParam), state));
             return result;
         }
@@ -46,13 +54,16 @@ LRESULT CALLBACK editBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
                 return 0;
             }
             break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(box, editBoxProc, 0);
+        case WM_NCDESTROY: {
+            const WNDPROC editProc = state.editProc;
+            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc));
+            SetWindowLongPtrW(box, GWLP_USERDATA, 0);
             delete &state;
-            break;
+            return CallWindowProcW(editProc, box, message, wParam, lParam);
+        }
         default: break;
     }
-    return DefSubclassProc(box, message, wParam, lParam);
+    return passOn(box, message, wParam, lParam);
 }
 
 }  // namespace
@@ -65,7 +76,11 @@ HWND createEditBox(HWND parent, int id, const RECT& place, const EditBoxStyle& s
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (!box) return nullptr;
     auto* state = new EditBoxState{events, style.entryClickKeepsSelection};
-    if (!SetWindowSubclass(box, editBoxProc, 0, reinterpret_cast<DWORD_PTR>(state))) {
+    SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    state->editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editBoxProc)));
+    if (!state->editProc) {
+        SetWindowLongPtrW(box, GWLP_USERDATA, 0);
         delete state;
         DestroyWindow(box);
         return nullptr;

@@ -14,6 +14,7 @@
 #include "image_box.h"
 #include "qt_layout.h"
 #include "shape_frame.h"
+#include "startup_marks.h"
 #include "text_box.h"
 
 // Resources of a static library must be registered by name, outside any
@@ -65,6 +66,7 @@ Form1::Form1(WindowServices& services, QWidget* parent)
       logic_(view_, kBuiltIn) {
     registerAssets();
     BackgroundPictures firstPictures(firstPictureFiles());
+    markStartup("decoding begun");
     controls_.window = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(toQString(kWindowTitle));
@@ -78,12 +80,18 @@ Form1::Form1(WindowServices& services, QWidget* parent)
 
     // Pictures and labels first: they lie on the window's surface, under
     // the text boxes and buttons.
+    markStartup("window");
     createPictures();
+    markStartup("picture boxes");
     createLabels();
+    markStartup("labels");
     createTextBoxes();
+    markStartup("text boxes");
     createButtons();
     setTabOrder();
+    markStartup("buttons");
     showFirstPictures(firstPictures);
+    markStartup("pictures");
 
     controls_.timer = new QTimer(this);
     controls_.timer->setObjectName(QStringLiteral("Timer1"));

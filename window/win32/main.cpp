@@ -2,6 +2,7 @@
 #include "win32.h"
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include "build_settings.h"
 #include "form1.h"
@@ -9,6 +10,10 @@
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int showCommand) {
     kestrune::win32::markStartup("wWinMain");
+    // The fields take digits and a point, typed as they are: no input
+    // method composes them. Without one, no window of the program gets an
+    // input method window of its own, nor its context told of every font.
+    ImmDisableIME(static_cast<DWORD>(-1));
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     kestrune::win32::markStartup("common controls");
