@@ -180,8 +180,10 @@ inline ShortLine findShortLine(const char* text, std::size_t available, char del
         // each is looked at.
         const std::uint64_t edges = (delimiters << 1) | (delimiters >> 1) | 1 | (std::uint64_t{1} << (length - 1));
         const std::uint64_t low = specials & inLine;
-        plain = (low & edges) == 0;
-        for (std::uint64_t rest = low; plain && rest != 0; rest &= rest - 1) plain = text[std::countr_zero(rest)] == ' ';
+        plain = (low & edges) == 0 && text[std::countr_zero(low)] == ' ';
+        for (std::uint64_t rest = low & (low - 1); plain && rest != 0; rest &= rest - 1) {
+            plain = text[std::countr_zero(rest)] == ' ';
+        }
     }
     return {lineEnd, plain, delimiters & inLine};
 #else

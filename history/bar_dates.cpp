@@ -239,28 +239,9 @@ std::optional<ClockTime> readClockTime(std::string_view text) {
     return clock;
 }
 
-// HH:MM:SS at once, as readTimeOfDay reads HH:MM: its eight bytes, each
-// less its own of "00:00:00", below 10 exactly where they are digits, and
-// multiplied by 10 * 256 + 1 the hours in byte 1, the minutes in byte 4,
-// the seconds in byte 7.
-namespace {
-std::optional<int> readSecondsTime(std::string_view text) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data(), 8);
-    const std::uint64_t values = word ^ 0x30'30'3A'30'30'3A'30'30u;
-    if (((values | (values + 0x76'76'76'76'76'76'76'76u)) & 0x80'80'80'80'80'80'80'80u) != 0) return std::nullopt;
-    const std::uint64_t pairs = values * (10 * 256 + 1);
-    const auto hours = static_cast<unsigned>((pairs >> 8) & 0xFF), minutes = static_cast<unsigned>((pairs >> 32) & 0xFF),
-               seconds = static_cast<unsigned>(pairs >> 56);
-    if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-    return static_cast<int>((hours * 60 + minutes) * 60 + seconds);
-}
-}  // namespace
-
 std::optional<int> readOtherTimeOfDay(std::string_view text) {
-    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
-        if (const std::optional<int> seconds = readSecondsTime(text)) return seconds;
-    }
+    int seconds = 0;
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) return seconds;
     const std::optional<ClockTime> clock = readClockTime(text);
     if (!clock) return std::nullopt;
     return clock->seconds;
@@ -271,9 +252,8 @@ std::int64_t readZonedTimeOfDay(std::string_view text) {
     const auto packed = [](int seconds, int offset) {
         return (std::int64_t{offset - kNoOffset} << 32) | seconds;
     };
-    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
-        if (const std::optional<int> seconds = readSecondsTime(text)) return packed(*seconds, kNoOffset);
-    }
+    int seconds = 0;
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) return packed(seconds, kNoOffset);
     const std::optional<ClockTime> clock = readClockTime(text);
     if (!clock) return -1;
     return packed(clock->seconds, clock->hasZone ? clock->offsetMinutes * 60 : kNoOffset);

@@ -64,11 +64,32 @@ std::optional<ClockTime> readClockTime(std::string_view text);
 // readTimeOfDay for the texts other than HH:MM.
 std::optional<int> readOtherTimeOfDay(std::string_view text);
 
+// HH:MM:SS at once, as readTimeOfDay reads HH:MM: its eight bytes, each
+// less its own of "00:00:00", below 10 exactly where they are digits, and
+// multiplied by 10 * 256 + 1 the hours in byte 1, the minutes in byte 4,
+// the seconds in byte 7, with a colon in bytes 2 and 5. False for any
+// other eight bytes (which readClockTime may still read).
+inline bool readSecondsTimeWord(std::string_view text, int& seconds) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data(), 8);
+    const std::uint64_t values = word ^ 0x30'30'3A'30'30'3A'30'30u;
+    // The colons exactly (another byte less ':' may be below 10 too).
+    if ((values & 0x00'00'FF'00'00'FF'00'00u) != 0) return false;
+    if (((values | (values + 0x76'76'76'76'76'76'76'76u)) & 0x80'80'80'80'80'80'80'80u) != 0) return false;
+    const std::uint64_t pairs = values * (10 * 256 + 1);
+    const auto hours = static_cast<unsigned>((pairs >> 8) & 0xFF), minutes = static_cast<unsigned>((pairs >> 32) & 0xFF),
+               secondsOfMinute = static_cast<unsigned>(pairs >> 56);
+    if (hours > 23 || minutes > 59 || secondsOfMinute > 59) return false;
+    seconds = static_cast<int>((hours * 60 + minutes) * 60 + secondsOfMinute);
+    return true;
+}
+
 // Seconds since midnight, from any text readClockTime reads (the zone as
 // written is left to the caller), into `seconds`; false for any other
 // text. (A flag and a value apart: an optional returned in a register pair
 // is put together through memory, which the next read has to wait for.)
 inline bool readTimeOfDay(std::string_view text, int& seconds) {
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) return true;
     if (text.size() != 5 || text[2] != ':') {
         const std::optional<int> other = readOtherTimeOfDay(text);
         if (other) seconds = *other;
@@ -98,11 +119,15 @@ inline constexpr int kNoOffset = -1'000'000;
 // the caller's seconds and offset stay in registers.)
 std::int64_t readZonedTimeOfDay(std::string_view text);
 // readTimeOfDay, and the zone's offset from UTC in seconds where one is
-// written, else kNoOffset. (HH:MM, which holds none, as fast.)
+// written, else kNoOffset. (HH:MM and HH:MM:SS, which hold none, as fast.)
 inline bool readTimeOfDay(std::string_view text, int& seconds, int& offsetSeconds) {
     if (text.size() == 5 && text[2] == ':') {
         offsetSeconds = kNoOffset;
         return readTimeOfDay(text, seconds);
+    }
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) {
+        offsetSeconds = kNoOffset;
+        return true;
     }
     const std::int64_t read = readZonedTimeOfDay(text);
     if (read < 0) return false;
