@@ -412,7 +412,10 @@ void LevelRows::noteOwnOffset(const RowFields& fields, std::uint64_t lineNumber)
 // and a time: unix time (its day here, its seconds read by the caller), or
 // no date at all.
 bool LevelRows::readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day) {
+    // The last date read day first for want of an order is not kept past
+    // here: a row after this one repeating it reads it again.
     provisionalDate_ = false;
+    lastDate_.reset();
     if (const std::optional<UnixTime> epoch = readUnixTime(text)) {
         day = static_cast<DayNumber>(epoch->seconds / kSecondsPerDay);
         return true;

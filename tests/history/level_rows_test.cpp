@@ -144,6 +144,21 @@ TEST(LevelRows, DateAndTimeInOneFieldReadAsTwoFields) {
     }
 }
 
+// A slash date read day first for want of an order is read again once a
+// later date tells the order, also where a row between held no date at all
+// and the row after repeats the first one's text.
+TEST(LevelRows, SlashDateReadAgainAfterARowWithNoDate) {
+    HistoryOptions options;
+    options.period = Period::Day;
+    const Recorded got = oneFieldRows(options, {{"02/01/2024", "1.1", "x", "1.0", "1.15"},
+                                                {"yesterday-noon-ish", "1.1", "1.2", "1.0", "1.15"},
+                                                {"02/01/2024", "1.1", "1.2", "1.0", "1.15"},
+                                                {"03/20/1024", "1.1", "1.2", "1.0", "1.15"}});
+    ASSERT_EQ(got.rows.size(), 2u);
+    EXPECT_TRUE(got.rows[0].starts_with("03/20/1024,,1024-03-20,")) << got.rows[0];
+    EXPECT_TRUE(got.rows[1].starts_with("02/01/2024,,2024-02-01,")) << got.rows[1];
+}
+
 // The order is the way most steps go among the rows held back, whatever
 // the first step.
 TEST(LevelRows, OrderIsJudgedByMostSteps) {
