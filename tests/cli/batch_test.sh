@@ -12,6 +12,27 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The rules' reckoning of the bars on standard input: rows out, refusals on
+# standard error. Where KESTRUNE_ORACLE_KEPT names a folder, what the oracle
+# gave is kept there under a digest of its source, its arguments and its
+# input, so that a second run of this script in the same test run (against
+# the packaged program) reads the very same reckoning again.
+reckon() {  # oracle arguments
+    [ -n "${KESTRUNE_ORACLE_KEPT:-}" ] || { python3 "$oracle" "$@"; return; }
+    local input=$scratch/reckon_input key kept
+    cat >"$input"
+    key=$({ sha256sum <"$oracle"; printf '%s\0' "$@"; sha256sum <"$input"; } | sha256sum | cut -d' ' -f1)
+    kept=$KESTRUNE_ORACLE_KEPT/$key
+    if [ ! -f "$kept.status" ]; then
+        mkdir -p "$KESTRUNE_ORACLE_KEPT" || return
+        python3 "$oracle" "$@" <"$input" >"$kept.out.$$" 2>"$kept.err.$$"
+        echo $? >"$kept.status.$$"
+        # The status last: a reader that finds it finds the rest whole.
+        mv "$kept.out.$$" "$kept.out" && mv "$kept.err.$$" "$kept.err" && mv "$kept.status.$$" "$kept.status" || return
+    fi
+    cat "$kept.out" && cat "$kept.err" >&2 && return "$(cat "$kept.status")"
+}
+
 header_for() {  # method
     case $1 in
         classic) echo "date,time,P,S1,S2,S3,R1,R2,R3,H1,H2,H3,H4,L1,L2,L3,L4,Status" ;;
@@ -25,7 +46,7 @@ header_for() {  # method
 # Every layout gives the rows that the rules give for the same bars.
 for method in classic fibonacci woodie demark cpr; do
     for precision in auto 0 1 2 3 4 5 8; do
-        { header_for "$method"; python3 "$oracle" "$method" "$precision" <"$fixtures/bars.txt"; } >"$scratch/expected"
+        { header_for "$method"; reckon "$method" "$precision" <"$fixtures/bars.txt"; } >"$scratch/expected"
         for input in terminal_export.csv header_comma.csv header_semicolon_crlf_bom.csv header_tab_reordered.csv; do
             "$levels" --method "$method" --precision "$precision" --csv "$fixtures/$input" >"$scratch/out" 2>"$scratch/err"
             status=$?
@@ -260,7 +281,7 @@ period_cases+=(
 for case in "${period_cases[@]}"; do
     IFS='|' read -r method options maker <<<"$case"
     $maker
-    python3 "$oracle" "$method" auto $options <"$scratch/bars" >"$scratch/expected" 2>"$scratch/refused"
+    reckon "$method" auto $options <"$scratch/bars" >"$scratch/expected" 2>"$scratch/refused"
     # shellcheck disable=SC2086
     "$levels" --method "$method" $options --csv "$scratch/input" >"$scratch/out" 2>"$scratch/err"
     status=$?
@@ -316,7 +337,7 @@ for line in sys.stdin:
     f = line.strip().split(",")
     f[0] = datetime.strptime(f[0], "%Y.%m.%d").strftime("%d-%b-%y")
     print(",".join(f))' <"$scratch/bars" >"$scratch/bars.web"
-python3 "$oracle" classic auto --period month --no-time <"$scratch/bars.web" >"$scratch/expected" 2>/dev/null
+reckon classic auto --period month --no-time <"$scratch/bars.web" >"$scratch/expected" 2>/dev/null
 "$levels" --period month --csv "$scratch/input" >"$scratch/out" 2>"$scratch/err" || fail "web export: $(cat "$scratch/err")"
 diff -u <(echo "date,period,P,S1,S2,S3,R1,R2,R3,H1,H2,H3,H4,L1,L2,L3,L4,Status"; cat "$scratch/expected") "$scratch/out" >"$scratch/diff" ||
     fail "web export with Adj Close:"$'\n'"$(head -10 "$scratch/diff")"
