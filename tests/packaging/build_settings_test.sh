@@ -3,8 +3,8 @@
 # hostile, each configured in a scratch folder of its own. Ordinary values configure and come out intact in every
 # file they land in: the C++ header (compiled), the metainfo (validated and
 # parsed), the manual pages (rendered), the copyright file and the changelog;
-# the first row builds kestrune-levels and the Help box's printer, whose text shows
-# the values. Hostile values are refused by the configure with one message
+# the first row builds the Help box's printer, whose text shows the values
+# (kestrune-levels holds none of them, so it is not built). Hostile values are refused by the configure with one message
 # that names the setting, before anything is generated.
 set -u
 source_dir=$1
@@ -204,7 +204,7 @@ ordinary() {  # full|files, then NAME=VALUE settings
     for setting in "$@"; do value[${setting%%=*}]=${setting#*=}; done
     local maintainer=${value[KESTRUNE_MAINTAINER]:-"Kestrune developers <${value[KESTRUNE_CONTACT_EMAIL]}>"}
     local tests=OFF targets=(kestrune_package_files)
-    [ "$extent" = full ] && tests=ON targets+=(kestrune-levels help_box_text)
+    [ "$extent" = full ] && tests=ON targets+=(help_box_text)
     configure "$folder" KESTRUNE_BUILD_TESTS=$tests "$@" ||
         { fail "row $rows ($*) was refused: $(grep -A3 'CMake Error' "$folder.log")"; return; }
     cmake --build "$folder" --parallel "$(nproc)" --target "${targets[@]}" >"$folder/build.log" 2>&1 ||
