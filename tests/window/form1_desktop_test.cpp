@@ -317,6 +317,7 @@ void Form1DesktopTest::clickEntrySelectsAll() {
 }
 
 void Form1DesktopTest::helpBoxLinesNeverWrap() {
+    constexpr int kPlacedWithin = 20000;  // milliseconds
     const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                              ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                              : 1.0;
@@ -341,11 +342,13 @@ void Form1DesktopTest::helpBoxLinesNeverWrap() {
         // The window manager may place and frame the box a little after it
         // shows: wait for it to be on the screen, as a user sees it.
         onScreen = QTest::qWaitFor(
-            [&] { return shown.screen()->availableGeometry().contains(shown.frameGeometry()); }, 10000);
+            [&] { return shown.screen()->availableGeometry().contains(shown.frameGeometry()); }, kPlacedWithin);
     });
     QVERIFY(waitFor([this] { return hasFocusBack(box("txtOpen")); }));
     QVERIFY(pressKeys({"alt+h"}));
-    QVERIFY(waitFor([&] { return answerer.closed() && hasFocusBack(box("txtOpen")); }));
+    // The box's own wait for its place runs inside this one: this one
+    // outlasts it, so that a late place is told as such below.
+    QVERIFY(QTest::qWaitFor([&] { return answerer.closed() && hasFocusBack(box("txtOpen")); }, 2 * kPlacedWithin));
     QCOMPARE(answerer.seen()->title, QStringLiteral("Help"));
     QVERIFY2(labelWidth > 0, "no label holds the help text");
     QVERIFY2(labelWidth >= neededWidth, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(neededWidth)));
