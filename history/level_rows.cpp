@@ -113,11 +113,7 @@ void LevelRows::row(const RowFields& fields, std::uint64_t lineNumber) {
     row.lineNumber = lineNumber;
     if (!readTimed(fields, lineNumber, time, row.bar, row.plain)) {
         if (refused_) return;
-        if (judged_) {
-            gap();
-        } else {
-            holdGap(lineNumber);
-        }
+        gapAt(lineNumber);
         return;
     }
     if (judged_) {
@@ -229,11 +225,7 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
     const RowFields none{};
     if (!placeOnClocksGiven(time, offsetSeconds, none, lineNumber)) {
         if (refused_) return;
-        if (judged_) {
-            gap();
-        } else {
-            holdGap(lineNumber);
-        }
+        gapAt(lineNumber);
         return;
     }
     rowOwnOffset_ = offsetSeconds != kNoOffset;
@@ -254,11 +246,7 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
         writer_.why().text = {};
         writer_.why().time = {};
         bad(lineNumber);
-        if (judged_) {
-            gap();
-        } else {
-            holdGap(lineNumber);
-        }
+        gapAt(lineNumber);
         return;
     }
     TimedRow held;
@@ -272,11 +260,7 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
 void LevelRows::badRecord(std::uint64_t lineNumber) {
     if (refused_) return;
     writer_.countBad();
-    if (judged_) {
-        gap();
-    } else {
-        holdGap(lineNumber);
-    }
+    gapAt(lineNumber);
 }
 
 // Rows of one day repeat their date: a field of a date and its time
@@ -609,6 +593,16 @@ void LevelRows::placeHeldRows(std::vector<TimedRow>& held) {
             badClockTime(Problem::RepeatedTime, row.date.view(), row.time.view(), row.lineNumber);
             row.gap = true;
         }
+    }
+}
+
+// A row that gives nothing: the Woodie open chain broken where the order
+// is known, held as a gap among the rows being judged where it is not.
+void LevelRows::gapAt(std::uint64_t lineNumber) {
+    if (judged_) {
+        gap();
+    } else {
+        holdGap(lineNumber);
     }
 }
 

@@ -165,6 +165,7 @@ private:
     static TimedRow timedRow(const RowTime& time, const Bar& bar, const PlainPrices& plain, const RowFields& fields,
                              std::uint64_t lineNumber);
     void hold(const TimedRow& row);
+    void gapAt(std::uint64_t lineNumber);
     void holdGap(std::uint64_t lineNumber);
     void otherValueRow(const RowTime& time, const Bar& bar, std::uint64_t lineNumber);
     void judge();
