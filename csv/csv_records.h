@@ -10,13 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "csv/csv_fields.h"
 #include "csv/line_reader.h"
 
 namespace kestrune {
-
-namespace fields_detail {
-struct LineBytes;
-}
 
 class RecordReader {
 public:
@@ -29,6 +26,36 @@ public:
     enum class Status { Record, TooLong, NotClosed, End, Error, Interrupted };
     // The next record; valid until the next call.
     Status next(std::string_view& record);
+
+    // The next record without taking it, where it is a line whole in the
+    // buffer that next() would give as blankFree(): its text and where its
+    // delimiters are. False for any other (which next() reads).
+    struct PlainLine {
+        std::string_view record;
+        std::uint64_t delimiters = 0;
+        std::size_t lineEnd = 0;  // where its LF stands in the buffer
+    };
+    bool peekPlain(PlainLine& line) const {
+        if (!delimiter_) return false;
+        const std::string_view buffered = lines_.buffered();
+        const fields_detail::ShortLine found =
+            fields_detail::findShortLine(buffered.data(), buffered.size(), *delimiter_);
+        if (found.lineEnd == found.kNone || !found.plain) return false;
+        const std::size_t length = found.lineEnd - (buffered[found.lineEnd - 1] == '\r');
+        line = {buffered.substr(0, length), found.delimiters, found.lineEnd};
+        return true;
+    }
+    // Takes the record peekPlain gave, as next() would have.
+    void takePlain(const PlainLine& line) {
+        std::string_view record;
+        lines_.takeBuffered(line.lineEnd, record);
+        firstLine_ = lines_.lineNumber();
+        spanned_ = false;
+        quoteFree_ = blankFree_ = true;
+        delimiterPositions_ = line.delimiters;
+    }
+    // The line number the next record starts on, where it is one line.
+    std::uint64_t nextLineNumber() const { return lines_.lineNumber() + 1; }
 
     std::optional<char> delimiter() const { return delimiter_; }
     // The line the last record starts on, and whether it went on past it.

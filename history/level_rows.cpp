@@ -48,6 +48,13 @@ bool readPeriodMantissas(const RowFields& fields, bool needsOpen, Bar& bar, Plai
     return plain.form != PlainPrices::kNone || readPeriodMantissas(fields, needsOpen, bar, plain, why);
 }
 
+// HH:MM:SS or HH:MM, as readTimeOfDay reads them; false for any other
+// text (which may still be a time).
+[[gnu::always_inline]] inline bool readPlainTimeOfDay(std::string_view text, int& seconds) {
+    if (text.size() == 8) return readSecondsTimeWord(text, seconds);
+    return text.size() == 5 && text[2] == ':' && readTimeOfDay(text, seconds);
+}
+
 // The way most steps went; on a tie, the first step's.
 Direction byMost(std::size_t forward, std::size_t backward, std::optional<Direction> first, Direction otherwise) {
     if (forward != backward) return forward > backward ? Direction::OldestFirst : Direction::NewestFirst;
@@ -715,6 +722,79 @@ inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_v
     } else {
         woodie_->take(days_, row.lineNumber, row.date, row.time, row.bar);
     }
+}
+
+// A run begins after a row taken into a period held in one form.
+bool LevelRows::startRun() {
+    if (!mayRun()) return false;
+    run_.form = periodRows_->plainForm();
+    run_.time = *lastTaken_;
+    return run_.form != PlainPrices::kNone;
+}
+
+// The row taken in a run: what readTimed and inOrder would take from it
+// at once, where they would read it as one more row of the session of the
+// last row taken, at its time or later, its high, low and close written
+// in the period's form (so only widened into the period). Every other row
+// is left, nothing done, to row(), which reads, reports or groups it as
+// ever.
+bool LevelRows::takeInRun(const RowFields& fields, std::uint64_t lineNumber) {
+    if (run_.rows == 0 && !startRun()) return false;
+    // The date repeats the last one read, so its day; the time is HH:MM or
+    // HH:MM:SS, so carries no zone.
+    std::string_view timeText = fields.time;
+    bool timed = hasTime_;
+    if (!hasTime_ && mayHoldTime(fields.date)) {
+        // A date and its time in one field, split where the last new date's was.
+        if (fields.date.size() > kMaxDateTimeTextLength || !sameHead(fields.date)) return false;
+        timeText = fields.date.substr(headSize_);
+        timed = true;
+    } else if (!sameShortText(fields.date, lastDateText_.view())) {
+        return false;
+    }
+    int seconds = 0;
+    if (timed && !readPlainTimeOfDay(timeText, seconds)) return false;
+    RowTime time = rowTime(*lastDate_, seconds);
+    if (clocks_) {
+        // Only where the offsets of the last row placed hold: any other
+        // time is placed by row(), as ever.
+        time.written = time.moment;
+        std::int64_t utc = 0, sessionClock = 0;
+        if (!clocks_->toSessions.placeWhereOffsetsHold(time.written, utc, sessionClock)) return false;
+        setSession(time, utc, sessionClock);
+    }
+    if (time.session != run_.time.session || time.moment < run_.time.moment) return false;
+    if (needsOpen_) {
+        PlainDecimal open;
+        if (!readPlainDecimal(fields.prices[Open], open)) return false;
+    }
+    const PlainPrices plain = PlainPrices::readWords(fields.prices[High], fields.prices[Low], fields.prices[Close]);
+    if (plain.form != run_.form) return false;
+    if (run_.rows == 0 || plain.high > run_.high) {
+        run_.high = plain.high;
+        run_.highLine = lineNumber;
+    }
+    run_.low = run_.rows == 0 ? plain.low : std::min(run_.low, plain.low);
+    run_.close = plain.close;
+    run_.time = time;
+    ++run_.rows;
+    return true;
+}
+
+// The run as one row of its session: its highest high on the line of the
+// first row that has it, its lowest low, its last close and time. The
+// period widened by it is the one its rows would have widened.
+void LevelRows::handRunOn() {
+    DatedRow row;
+    row.plain = {run_.high, run_.low, run_.close, run_.form};
+    row.lineNumber = run_.highLine;
+    const RowTime time = run_.time;
+    lastTaken_ = time;
+    row.session = time.session;
+    row.moment = time.moment;
+    periodRows_->add(row, run_.rows);
+    rowsGrouped_ += run_.rows;
+    run_.rows = 0;
 }
 
 // A row against the history's order: from one session to another (named

@@ -86,6 +86,22 @@ public:
     // moments being those valueRow was given). Returns the first row not
     // taken (`begin` where none): it is for valueRow, or badRecord.
     std::size_t valueRowsInSession(const ValueColumns& columns, std::size_t begin);
+    // Rows of the session being gathered, taken as a run: one that would
+    // go, with the rows before it, straight into the period's high, low
+    // and close is taken (true), and so on while they come so; any other is
+    // left for row() (false, nothing done). endRun() hands the run on as
+    // one row, the period and the notes the same as row by row; call it
+    // before any other call.
+    // Only with periods, the history judged oldest first and the
+    // session's rows alike (mayRun()).
+    bool mayRun() const {
+        return periodRows_ && !refused_ && lastTaken_ && lastDate_ && !clockUnknown_ &&
+               days_ == Direction::OldestFirst && withinDays_ == Direction::OldestFirst;
+    }
+    bool takeInRun(const RowFields& fields, std::uint64_t lineNumber);
+    void endRun() {
+        if (run_.rows > 0) handRunOn();
+    }
     // A record that gave no row, its reason told by the caller: a bad row,
     // and for Woodie it still stands for a session.
     void badRecord(std::uint64_t lineNumber);
@@ -123,6 +139,8 @@ private:
         std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
     void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
+    bool startRun();
+    void handRunOn();
     void orderedRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
@@ -251,6 +269,17 @@ private:
     std::array<char, 16> lastHead_{};
     std::uint8_t headSize_ = 0;
     std::uint64_t rowsGrouped_ = 0;
+
+    // The rows taken in a run: as a period's prices in one form, the line
+    // of its (first) highest high, and the last row's time.
+    struct Run {
+        std::uint64_t rows = 0;
+        std::uint64_t high = 0, low = 0, close = 0;
+        int form = PlainPrices::kNone;
+        std::uint64_t highLine = 0;
+        RowTime time;
+    };
+    Run run_;
 };
 
 }  // namespace kestrune

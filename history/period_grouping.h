@@ -142,6 +142,9 @@ public:
     }
     // Hands out what is still held.
     void finish();
+    // The form the period's high, low and close are held in, where a row of
+    // its last session in that form is only widened into it (else kNone).
+    int plainForm() const { return open_ && inReadingOrder_ ? plain_.form : PlainPrices::kNone; }
 
     // How many periods were begun so far: it grows by one on the first row
     // of each.

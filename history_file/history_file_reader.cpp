@@ -163,6 +163,41 @@ void HistoryFileReader::row(std::string_view record, std::uint64_t lineNumber) {
     }
 }
 
+// The rows that follow one taken into a period, taken at once while they
+// are more of its session (LevelRows::takeInRun), each a plain line whole
+// in the buffer; the rest as row() takes them.
+// A run ends where the rows done reach a multiple of the progress line's
+// step, so that it is told the same counts as row by row.
+bool HistoryFileReader::takeRun() {
+    constexpr std::uint64_t kStep = 4096;
+    const std::uint64_t most = kStep - rows_->rowsDone() % kStep;
+    std::uint64_t taken = 0;
+    RecordReader::PlainLine line;
+    while (taken < most && records_.peekPlain(line) && slots_.takeAt(line.record, line.delimiters, columns_.count) &&
+           rows_->takeInRun(fields_, records_.nextLineNumber())) {
+        records_.takePlain(line);
+        ++taken;
+    }
+    rows_->endRun();
+    if (taken == 0) return false;
+    listener_.progressed(records_.bytesConsumed(), rows_->rowsDone());
+    return true;
+}
+
+void HistoryFileReader::rowsOfSession() {
+    if (options_.everyBar || !rows_->mayRun()) return;
+    if (skip_ > 0) {
+        --skip_;
+        return;
+    }
+    if (takeRun()) {
+        tries_ = 0;
+        return;
+    }
+    tries_ = std::min<std::uint32_t>(tries_ * 2 + 1, 255);
+    skip_ = tries_;
+}
+
 HistoryFileReader::Outcome HistoryFileReader::run() {
     std::string_view record;
     RecordReader::Status status = RecordReader::Status::End;
@@ -183,6 +218,9 @@ HistoryFileReader::Outcome HistoryFileReader::run() {
             if (!isBlankLine(record) && !start(record)) return Outcome::Failed;
         } else {
             row(record, records_.lineNumber());
+            listener_.progressed(records_.bytesConsumed(), rows_->rowsDone());
+            rowsOfSession();
+            continue;
         }
         listener_.progressed(records_.bytesConsumed(), rows_ ? rows_->rowsDone() : 0);
     }
