@@ -29,17 +29,20 @@ public:
 
     // The next record without taking it, where it is a line whole in the
     // buffer that next() would give as blankFree(): its text and where its
-    // delimiters are. False for any other (which next() reads).
+    // delimiters are. False for any other (which next() reads). With
+    // `spacesChecked`, also a line whose only blank or control characters
+    // or quotes stand at those bits, which the caller must check are
+    // spaces inside a field (findShortLine).
     struct PlainLine {
         std::string_view record;
         std::uint64_t delimiters = 0;
         std::size_t lineEnd = 0;  // where its LF stands in the buffer
     };
-    bool peekPlain(PlainLine& line) const {
+    bool peekPlain(PlainLine& line, std::uint64_t spacesChecked = 0) const {
         if (!delimiter_) return false;
         const std::string_view buffered = lines_.buffered();
         const fields_detail::ShortLine found =
-            fields_detail::findShortLine(buffered.data(), buffered.size(), *delimiter_);
+            fields_detail::findShortLine(buffered.data(), buffered.size(), *delimiter_, spacesChecked);
         if (found.lineEnd == found.kNone || !found.plain) return false;
         const std::size_t length = found.lineEnd - (buffered[found.lineEnd - 1] == '\r');
         line = {buffered.substr(0, length), found.delimiters, found.lineEnd};

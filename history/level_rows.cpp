@@ -11,21 +11,9 @@
 namespace kestrune {
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Two texts of at most 16 characters alike, by two words each.
-[[gnu::always_inline]] inline bool sameShortText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() < 8 || a.size() > 16) return a == b;
-    std::array<std::uint64_t, 4> words;
-    std::memcpy(&words[0], a.data(), 8);
-    std::memcpy(&words[1], a.data() + a.size() - 8, 8);
-    std::memcpy(&words[2], b.data(), 8);
-    std::memcpy(&words[3], b.data() + b.size() - 8, 8);
-    return words[0] == words[2] && words[1] == words[3];
-}
+using level_rows_detail::isDigit;
+using level_rows_detail::kSecondsPerDay;
+using level_rows_detail::sameShortText;
 
 // The prices of a row grouped into periods whose high, low and close are
 // not words alike. (Apart, so that the common case keeps only `fields` at
@@ -46,13 +34,6 @@ bool readPeriodMantissas(const RowFields& fields, bool needsOpen, Bar& bar, Plai
     }
     plain = PlainPrices::readWords(fields.prices[High], fields.prices[Low], fields.prices[Close]);
     return plain.form != PlainPrices::kNone || readPeriodMantissas(fields, needsOpen, bar, plain, why);
-}
-
-// HH:MM:SS or HH:MM, as readTimeOfDay reads them; false for any other
-// text (which may still be a time).
-[[gnu::always_inline]] inline bool readPlainTimeOfDay(std::string_view text, int& seconds) {
-    if (text.size() == 8) return readSecondsTimeWord(text, seconds);
-    return text.size() == 5 && text[2] == ':' && readTimeOfDay(text, seconds);
 }
 
 // The way most steps went; on a tie, the first step's.
@@ -280,24 +261,6 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
     if (!oneSeparator || size < 8 || size > lastHead_.size() || !isDigit(time.front())) return;
     std::memcpy(lastHead_.data(), field.data(), size);
     headSize_ = static_cast<std::uint8_t>(size);
-}
-
-[[gnu::always_inline]] inline bool LevelRows::sameHead(std::string_view field) const {
-    const std::size_t size = headSize_;
-    if (size == 0 || field.size() <= size || !isDigit(field[size])) return false;
-    // By two words, which may overlap (8 to 16 bytes).
-    std::array<std::uint64_t, 4> words;
-    std::memcpy(&words[0], field.data(), 8);
-    std::memcpy(&words[1], field.data() + size - 8, 8);
-    std::memcpy(&words[2], lastHead_.data(), 8);
-    std::memcpy(&words[3], lastHead_.data() + size - 8, 8);
-    return words[0] == words[2] && words[1] == words[3];
-}
-
-[[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
-    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
-    const std::int64_t moment = day * kSecondsPerDay + seconds;
-    return {.day = day, .session = day + countsTowardNext, .moment = moment, .written = moment};
 }
 
 // The day a row counts toward: its date, or the next day from the day's
@@ -730,55 +693,6 @@ bool LevelRows::startRun() {
     run_.form = periodRows_->plainForm();
     run_.time = *lastTaken_;
     return run_.form != PlainPrices::kNone;
-}
-
-// The row taken in a run: what readTimed and inOrder would take from it
-// at once, where they would read it as one more row of the session of the
-// last row taken, at its time or later, its high, low and close written
-// in the period's form (so only widened into the period). Every other row
-// is left, nothing done, to row(), which reads, reports or groups it as
-// ever.
-bool LevelRows::takeInRun(const RowFields& fields, std::uint64_t lineNumber) {
-    if (run_.rows == 0 && !startRun()) return false;
-    // The date repeats the last one read, so its day; the time is HH:MM or
-    // HH:MM:SS, so carries no zone.
-    std::string_view timeText = fields.time;
-    bool timed = hasTime_;
-    if (!hasTime_ && mayHoldTime(fields.date)) {
-        // A date and its time in one field, split where the last new date's was.
-        if (fields.date.size() > kMaxDateTimeTextLength || !sameHead(fields.date)) return false;
-        timeText = fields.date.substr(headSize_);
-        timed = true;
-    } else if (!sameShortText(fields.date, lastDateText_.view())) {
-        return false;
-    }
-    int seconds = 0;
-    if (timed && !readPlainTimeOfDay(timeText, seconds)) return false;
-    RowTime time = rowTime(*lastDate_, seconds);
-    if (clocks_) {
-        // Only where the offsets of the last row placed hold: any other
-        // time is placed by row(), as ever.
-        time.written = time.moment;
-        std::int64_t utc = 0, sessionClock = 0;
-        if (!clocks_->toSessions.placeWhereOffsetsHold(time.written, utc, sessionClock)) return false;
-        setSession(time, utc, sessionClock);
-    }
-    if (time.session != run_.time.session || time.moment < run_.time.moment) return false;
-    if (needsOpen_) {
-        PlainDecimal open;
-        if (!readPlainDecimal(fields.prices[Open], open)) return false;
-    }
-    const PlainPrices plain = PlainPrices::readWords(fields.prices[High], fields.prices[Low], fields.prices[Close]);
-    if (plain.form != run_.form) return false;
-    if (run_.rows == 0 || plain.high > run_.high) {
-        run_.high = plain.high;
-        run_.highLine = lineNumber;
-    }
-    run_.low = run_.rows == 0 ? plain.low : std::min(run_.low, plain.low);
-    run_.close = plain.close;
-    run_.time = time;
-    ++run_.rows;
-    return true;
 }
 
 // The run as one row of its session: its highest high on the line of the

@@ -172,8 +172,11 @@ bool HistoryFileReader::takeRun() {
     constexpr std::uint64_t kStep = 4096;
     const std::uint64_t most = kStep - rows_->rowsDone() % kStep;
     std::uint64_t taken = 0;
+    // A date and its time in the first field: their space is checked there.
+    const int space = columns_.date == 0 ? rows_->spaceCheckedInRun() : -1;
+    const std::uint64_t spaces = space >= 0 ? std::uint64_t{1} << space : 0;
     RecordReader::PlainLine line;
-    while (taken < most && records_.peekPlain(line) && slots_.takeAt(line.record, line.delimiters, columns_.count) &&
+    while (taken < most && records_.peekPlain(line, spaces) && slots_.takeAt(line.record, line.delimiters, columns_.count) &&
            rows_->takeInRun(fields_, records_.nextLineNumber())) {
         records_.takePlain(line);
         ++taken;
