@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -339,6 +340,32 @@ void forEachPlainField(std::string_view line, std::uint64_t delimiters, Visit&& 
     fields_detail::splitAtPositions(line, delimiters, [&](int index, std::size_t start, std::size_t end) {
         return visit(index, std::string_view(line.data() + start, end - start));
     });
+}
+
+// The first N fields of a record of up to 64 bytes whose delimiters are
+// at the set bits of `delimiters`, into `fields`, at once: false where it
+// has fewer than `needed` fields (at least N).
+template <std::size_t N>
+[[gnu::always_inline]] inline bool splitFirstFields(std::string_view record, std::uint64_t delimiters,
+                                                    std::size_t needed, std::array<std::string_view, N>& fields) {
+    std::size_t start = 0;
+#pragma GCC unroll 8
+    for (std::size_t index = 0; index < N; ++index) {
+        std::size_t end = record.size();
+        if (delimiters != 0) {
+            end = static_cast<std::size_t>(std::countr_zero(delimiters));
+        } else if (index + 1 < needed) {
+            return false;
+        }
+        fields[index] = std::string_view(record.data() + start, end - start);
+        delimiters &= delimiters - 1;
+        start = end + 1;
+    }
+    for (std::size_t index = N; index + 1 < needed; ++index) {
+        if (delimiters == 0) return false;
+        delimiters &= delimiters - 1;
+    }
+    return true;
 }
 
 // forEachField for a record that holds no quote at all, as most do: the

@@ -38,7 +38,7 @@ public:
         std::uint64_t delimiters = 0;
         std::size_t lineEnd = 0;  // where its LF stands in the buffer
     };
-    bool peekPlain(PlainLine& line, std::uint64_t spacesChecked = 0) const {
+    [[gnu::always_inline]] bool peekPlain(PlainLine& line, std::uint64_t spacesChecked = 0) const {
         if (!delimiter_) return false;
         const std::string_view buffered = lines_.buffered();
         const fields_detail::ShortLine found =
@@ -49,7 +49,7 @@ public:
         return true;
     }
     // Takes the record peekPlain gave, as next() would have.
-    void takePlain(const PlainLine& line) {
+    [[gnu::always_inline]] void takePlain(const PlainLine& line) {
         std::string_view record;
         lines_.takeBuffered(line.lineEnd, record);
         firstLine_ = lines_.lineNumber();

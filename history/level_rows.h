@@ -61,7 +61,7 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // text (which may still be a time).
 [[gnu::always_inline]] inline bool readPlainTimeOfDay(std::string_view text, int& seconds) {
     if (text.size() == 8) return readSecondsTimeWord(text, seconds);
-    return text.size() == 5 && text[2] == ':' && readTimeOfDay(text, seconds);
+    return text.size() == 5 && text[2] == ':' && readMinutesTimeWord(text, seconds);
 }
 
 }  // namespace level_rows_detail
@@ -348,7 +348,7 @@ private:
 // in the period's form (so only widened into the period). Every other row
 // is left, nothing done, to row(), which reads, reports or groups it as
 // ever.
-inline bool LevelRows::takeInRun(const RowFields& fields, std::uint64_t lineNumber) {
+[[gnu::always_inline]] inline bool LevelRows::takeInRun(const RowFields& fields, std::uint64_t lineNumber) {
     if (run_.rows == 0 && !startRun()) return false;
     // The date repeats the last one read, so its day; the time is HH:MM or
     // HH:MM:SS, so carries no zone.

@@ -71,6 +71,8 @@ private:
     void badRecord(std::uint64_t lineNumber, const RecordProblem& problem);
     void rowsOfSession();
     bool takeRun();
+    template <typename Split>
+    bool takeRunWith(Split&& split);
 
     const HistoryOptions options_;
     RecordReader& records_;
