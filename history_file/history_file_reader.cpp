@@ -202,17 +202,14 @@ template <typename Split>
 bool HistoryFileReader::takeRunWith(Split&& split) {
     constexpr std::uint64_t kStep = 4096;
     const std::uint64_t most = kStep - rows_->rowsDone() % kStep;
-    std::uint64_t taken = 0;
     // A date and its time in the first field: their space is checked there.
     const int space = columns_.date == 0 ? rows_->spaceCheckedInRun() : -1;
     const std::uint64_t spaces = space >= 0 ? std::uint64_t{1} << space : 0;
-    RecordReader::PlainLine line;
-    RowFields fields;
-    while (taken < most && records_.peekPlain(line, spaces) && split(line, fields) &&
-           rows_->takeInRun(fields, records_.nextLineNumber())) {
-        records_.takePlain(line);
-        ++taken;
-    }
+    const std::uint64_t taken =
+        records_.takePlainLines(most, spaces, [&](const RecordReader::PlainLine& line, std::uint64_t lineNumber) {
+            RowFields fields;
+            return split(line, fields) && rows_->takeInRun(fields, lineNumber);
+        });
     rows_->endRun();
     if (taken == 0) return false;
     listener_.progressed(records_.bytesConsumed(), rows_->rowsDone());
