@@ -545,7 +545,7 @@ std::vector<std::vector<std::string>> joined(std::initializer_list<std::vector<s
     for (int day = 0; day < 31; ++day) {
         const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::year{2023} / 9 / 2} +
                                                std::chrono::days{day / 2 * 7 + day % 2}};
-        char text[12];
+        char text[24];
         std::snprintf(text, sizeof text, "%04d.%02u.%02u", static_cast<int>(date.year()),
                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
         rows.push_back({text, "12:00", "1.10000", "1.10100", "1.09900", "1.10050"});
