@@ -217,7 +217,6 @@ bool HistoryFileReader::takeRunWith(Split&& split) {
 }
 
 void HistoryFileReader::rowsOfSession() {
-    if (options_.everyBar || !rows_->mayRun()) return;
     if (skip_ > 0) {
         --skip_;
         return;
@@ -250,11 +249,9 @@ HistoryFileReader::Outcome HistoryFileReader::run() {
             if (!isBlankLine(record) && !start(record)) return Outcome::Failed;
         } else {
             row(record, records_.lineNumber());
-            listener_.progressed(records_.bytesConsumed(), rows_->rowsDone());
-            rowsOfSession();
-            continue;
         }
         listener_.progressed(records_.bytesConsumed(), rows_ ? rows_->rowsDone() : 0);
+        if (rows_ && !options_.everyBar && rows_->mayRun()) rowsOfSession();
     }
     const bool interrupted = platform::interruptStatus() != 0;
     if (!interrupted && rows_) rows_->finish();
