@@ -201,8 +201,7 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
     valueRow_.lineNumber = columns.firstLine + highestRow;
     const auto day = static_cast<DayNumber>(moment >= 0 ? moment / columns.unitsPerDay
                                                         : -((-moment - 1) / columns.unitsPerDay) - 1);
-    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_);
-    rowsGrouped_ += row - begin - 1;
+    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_, {}, row - begin);
     return row;
 }
 
@@ -656,7 +655,7 @@ void LevelRows::judge() {
     }
 }
 
-inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_view barFields) {
+inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_view barFields, std::uint64_t bars) {
     if (lastTaken_) {
         const RowTime& last = *lastTaken_;
         if (orderKey(time) != orderKey(last)) {
@@ -677,8 +676,8 @@ inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_v
     row.session = time.session;
     row.moment = time.moment;
     if (periodRows_) {
-        periodRows_->add(row);
-        ++rowsGrouped_;
+        periodRows_->add(row, bars);
+        rowsGrouped_ += bars;
     } else if (everyBarRows_) {
         everyBarRows_->add(time.session, row, barFields);
         ++rowsGrouped_;

@@ -225,7 +225,8 @@ private:
     void judge();
     // `row` with its prices, texts and line number; its session and moment
     // are set from `time` here.
-    void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {});
+    // `bars` > 1: `row` stands for that many bars of one session.
+    void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {}, std::uint64_t bars = 1);
     // A line that gave no row: for Woodie one row a bar, still a session.
     void gap() {
         if (woodie_) woodie_->gap();

@@ -381,6 +381,7 @@ namespace {
 struct ValueRun {
     std::vector<std::string> rows;  // period label and level texts, then the first bar's line
     std::vector<std::pair<std::uint64_t, Problem>> bad;
+    std::vector<std::string> notes;  // period label, the bars and the usual session's
 };
 
 class ValueSink final : public RowSink {
@@ -397,12 +398,16 @@ public:
     void everyBarRefused(Direction, Direction) override {}
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
-    void periodNote(const PeriodNote&) override {}
+    void periodNote(const PeriodNote& note) override {
+        got.notes.push_back(std::string(note.label) + " " + std::to_string(note.bars) + " of " +
+                            std::to_string(note.usualBars));
+    }
     void ownOffsetNote(const OwnOffsetNote&) override {}
 };
 
 // 45 days of bars every 20 minutes, from 2024-01-01, prices of 5
-// decimals; some rows go back in time within their day.
+// decimals; some rows go back in time within their day, and Saturday
+// 2024-01-06 holds its first ten bars alone.
 struct Columns {
     std::vector<std::vector<std::string>> texts;  // date, time, open, high, low, close
     std::vector<std::int64_t> seconds;
@@ -416,6 +421,7 @@ Columns columnsOfBars() {
         std::int64_t moment = 19723 * 86400 + std::int64_t{i} * 1200;
         if (i % 997 == 500) moment -= 3600;  // back in time
         const int day = static_cast<int>(moment / 86400), secondOfDay = static_cast<int>(moment % 86400);
+        if (day == 19728 && secondOfDay >= 10 * 1200) continue;
         const CivilDate date = civilDateOf(day);
         price += (i * 7919 % 13 - 6) * 0.00003;
         const double open = price, high = price + (i % 5) * 0.00011, low = price - (i % 3) * 0.00013;
@@ -487,6 +493,10 @@ TEST(LevelRows, ValuesGiveWhatTextsGive) {
             EXPECT_EQ(values.rows, texts.rows) << methodName(method) << " " << dayStart;
             EXPECT_EQ(values.bad, texts.bad) << methodName(method) << " " << dayStart;
             EXPECT_FALSE(texts.bad.empty());
+            EXPECT_EQ(values.notes, texts.notes) << methodName(method) << " " << dayStart;
+            if (dayStart == 0) {
+                EXPECT_EQ(texts.notes, std::vector<std::string>{"2024-01-06 10 of 72"});
+            }
         }
     }
 }
