@@ -25,9 +25,20 @@ desktop_pids+=($!)
 wait_until 60 grep -q '^ready$' "$log" || { fail "the watcher did not start"; exit 1; }
 "$kestrune" 2>"$artifacts/kestrune-$name.stderr" &
 app=$!
-window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
+# Ended with the desktop, whatever stops the test.
+desktop_pids+=("$app")
+# What the server holds of the window, for a failure to tell.
+window_seen() {
+    local id
+    for id in $(xdotool search --name "^$title\$" 2>/dev/null); do
+        printf '%s: %s; %s; %s\n' "$id" "$(xwininfo -id "$id" | sed -n 's/^  Map State: //p')" \
+            "$(xprop -id "$id" WM_STATE | sed -n 's/.*window state: /WM_STATE /p')" "$(xprop -id "$id" _NET_WM_STATE)"
+    done
+    printf 'the watcher saw:\n%s\nkestrune said: %s\n' "$(cat "$log")" "$(cat "$artifacts/kestrune-$name.stderr")"
+}
+window=$(wait_for_window "$title") || { fail "the window was not shown within 60 s: $(window_seen)"; exit 1; }
 framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = '; }
-wait_until 60 framed || fail "the window manager set no frame extents"
+wait_until 60 framed || { fail "the window manager set no frame extents within 60 s: $(window_seen)"; exit 1; }
 # A move after the settling time is a fault to see: the window is watched
 # for a second more. A slow machine can only hide such a move, never make one.
 sleep 1
@@ -87,8 +98,10 @@ for request in "$@"; do
     # that ignores it leaves nothing to wait for), then as long as a loaded
     # machine needs to come back; a window left behind never gets there.
     sleep 1
-    wait_until 60 settled || fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
-                    "$(xprop -id "$window" _NET_WM_STATE)"
+    # One request left undone is enough to tell; the next would only add
+    # their deadlines to the test's.
+    wait_until 60 settled || { fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
+                                    "$(xprop -id "$window" _NET_WM_STATE)"; break; }
 done
 screenshot "$artifacts/placement-$name.png"
 

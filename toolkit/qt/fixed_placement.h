@@ -34,7 +34,8 @@ protected:
 
 private:
     QPoint centredTopLeft(QSizeF framedSize, QPointF clientOffset) const;
-    std::optional<QMarginsF> frameBeforeSeen();
+    void takenOn();
+    void showFramed(std::optional<QMarginsF> frame);
     void centreOnceFramed();
     void takeAnySizeOnWayland();
     Qt::WindowStates windowStates() const;
@@ -55,6 +56,8 @@ private:
     // last left it.
     QRect home_;
     bool askedBeforeShowing_ = false;
+    // Shown minimized, until the window manager has taken the window on.
+    bool awaitingTakeOn_ = false;
     bool placedWithFrame_ = false;
     bool shownOnce_ = false;
     bool restorePending_ = false;
