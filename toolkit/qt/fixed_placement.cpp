@@ -18,9 +18,13 @@ namespace {
 // A window manager that answers frame requests does so within a round trip
 // or two; some say they do and never answer.
 constexpr std::chrono::milliseconds kFrameAnswerPatience{50};
-// A window manager takes a window on within a few milliseconds; this only
-// bounds the wait for one that never does.
+// A window manager takes a window on within a few milliseconds: the
+// start-up waits this long for it, and the rest is done once it has, however
+// long it takes.
 constexpr std::chrono::milliseconds kFramingPatience{500};
+// Only bounds the wait for the frame of a window manager that has taken the
+// window on but never tells it.
+constexpr std::chrono::milliseconds kFrameOverdue{5000};
 
 // Time for the window manager to answer the end of a forced state, or to
 // tell the state that came with a new size.
@@ -40,7 +44,11 @@ FixedPlacement::FixedPlacement(QWidget& window)
       fixedSize_(window.minimumSize()),
       frameExtents_(std::make_unique<FrameExtents>(window)),
       lettingGo_(new QTimer(this)),
-      settling_(new QTimer(this)) {
+      settling_(new QTimer(this)),
+      frameOverdue_(new QTimer(this)) {
+    frameOverdue_->setSingleShot(true);
+    frameOverdue_->setInterval(kFrameOverdue);
+    connect(frameOverdue_, &QTimer::timeout, this, [this] { finishShowing(std::nullopt); });
     lettingGo_->setSingleShot(true);
     lettingGo_->setInterval(kLetGoPatience);
     connect(lettingGo_, &QTimer::timeout, this, &FixedPlacement::restoreSoon);
@@ -104,15 +112,27 @@ void FixedPlacement::showCentred() {
     awaitingTakeOn_ = true;
     window_.show();
     // Where the window manager is slower than this, the rest is done once
-    // it has taken the window on, from the event loop.
-    if (frameExtents_->awaitTakenOn(kFramingPatience)) takenOn();
+    // it has taken the window on and framed it, from the event loop.
+    frameExtents_->awaitTakenOnFramed(kFramingPatience);
+    takenOn();
 }
 
+// Each time the window manager may have got further with the window shown
+// minimized.
 void FixedPlacement::takenOn() {
     if (!awaitingTakeOn_ || frameExtents_->takenOn() == FrameExtents::TakenOn::NotYet) return;
+    if (const std::optional<QMarginsF> frame = frameExtents_->await(std::chrono::milliseconds(0))) {
+        finishShowing(frame);
+    } else if (!frameOverdue_->isActive()) {
+        frameOverdue_->start();
+    }
+}
+
+void FixedPlacement::finishShowing(std::optional<QMarginsF> frame) {
+    if (!awaitingTakeOn_) return;
     awaitingTakeOn_ = false;
-    // The frame comes as the window is taken on, if at all.
-    showFramed(frameExtents_->await(kFrameAnswerPatience));
+    frameOverdue_->stop();
+    showFramed(frame);
 }
 
 void FixedPlacement::showFramed(std::optional<QMarginsF> frame) {

@@ -35,6 +35,7 @@ protected:
 private:
     QPoint centredTopLeft(QSizeF framedSize, QPointF clientOffset) const;
     void takenOn();
+    void finishShowing(std::optional<QMarginsF> frame);
     void showFramed(std::optional<QMarginsF> frame);
     void centreOnceFramed();
     void takeAnySizeOnWayland();
@@ -52,6 +53,8 @@ private:
     QTimer* lettingGo_;
     // Running while the window has not yet stood still in a new place.
     QTimer* settling_;
+    // Running while a window taken on minimized waits for its frame.
+    QTimer* frameOverdue_;
     // Where the client area belongs: where it was shown, or where the user
     // last left it.
     QRect home_;

@@ -194,8 +194,8 @@ FrameExtents::TakenOn FrameExtents::takenOn() const {
     return attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED ? TakenOn::Minimized : TakenOn::NotYet;
 }
 
-bool FrameExtents::awaitTakenOn(std::chrono::milliseconds patience) {
-    return x11_ && pollUntil(patience, [this] { return takenOn() != TakenOn::NotYet; });
+bool FrameExtents::awaitTakenOnFramed(std::chrono::milliseconds patience) {
+    return x11_ && pollUntil(patience, [this] { return takenOn() != TakenOn::NotYet && x11_->extents(); });
 }
 
 void FrameExtents::watchTakingOn(std::function<void()> changed) {

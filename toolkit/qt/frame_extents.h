@@ -51,8 +51,8 @@ public:
     // is minimized: a map then would be lost, and the window never shown.
     enum class TakenOn { NotYet, Minimized, Shown };
     TakenOn takenOn() const;
-    // Waits at most `patience` until the window is taken on.
-    bool awaitTakenOn(std::chrono::milliseconds patience);
+    // Waits at most `patience` until the window is taken on and framed.
+    bool awaitTakenOnFramed(std::chrono::milliseconds patience);
     // `changed` runs each time the window manager may have taken the
     // window on further or told its frame, from within the toolkit's
     // reading of X events.
