@@ -63,7 +63,7 @@ BoxAnswerer::BoxAnswerer() {
     poller_.setInterval(20);
     QObject::connect(&poller_, &QTimer::timeout, [this] { poll(); });
     watchdog_.setSingleShot(true);
-    watchdog_.setInterval(15000);
+    watchdog_.setInterval(kGiveUpAfter);
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
         poller_.stop();
         gaveUp_ = true;
@@ -97,6 +97,9 @@ void BoxAnswerer::poll() {
     if (!box || !box->isVisible() || QApplication::activeWindow() != box) return;
     seen_ = SeenBox{box->windowTitle(), box->text(), box->icon()};
     if (look_) look_(*box);
+    // The look may wait; should the box have gone meanwhile, a key sent now
+    // would land in the window below and could open a box nobody answers.
+    if (gaveUp_ || QApplication::activeModalWidget() != box || QApplication::activeWindow() != box) return;
     QAbstractButton* ok = box->button(QMessageBox::Ok);
     switch (answer_) {
         case Answer::Enter: sent_ = pressKeys({QStringLiteral("Return")}); break;

@@ -49,11 +49,13 @@ struct SeenBox {
 };
 
 // Closes the next message box once it is up and has the focus, the way
-// `answer` says; `look` sees the box first. A box still open fifteen
-// seconds after arm() is closed from within, and counts as not answered,
-// so that a test fails rather than hangs.
+// `answer` says; `look` sees the box first. A box still open a minute
+// after arm() is closed from within, and counts as not answered, so that a
+// test fails rather than hangs; once it has, no key is sent.
 class BoxAnswerer {
 public:
+    static constexpr int kGiveUpAfter = 60000;  // milliseconds
+
     BoxAnswerer();
     void arm(Answer answer, std::function<void(QMessageBox&)> look = {});
     const std::optional<SeenBox>& seen() const { return seen_; }

@@ -5,19 +5,32 @@
 desktop_pids=()
 desktop_tmp=$(mktemp -d)
 
+# True while PID is a live child of this shell. The pid of a process that
+# has ended is soon another's on a busy machine (pids wrap within minutes
+# there), so nothing here signals a pid that this does not vouch for.
+child_alive() {  # pid
+    local parent state
+    read -r parent state < <(ps -o ppid=,stat= -p "$1" 2>/dev/null) || return 1
+    [ "$parent" = "$$" ] && [[ "$state" != Z* ]]
+}
+signal_child() {  # signal, pid
+    if child_alive "$2"; then kill "-$1" "$2" 2>/dev/null; fi
+    return 0
+}
+
 stop_desktop() {
     # Last started first: a window manager whose X server is gone may never
     # end (fluxbox does not), so it goes while the server is still there,
     # and anything left after two seconds is killed.
     local i
-    for (( i = ${#desktop_pids[@]} - 1; i >= 0; i-- )); do kill "${desktop_pids[i]}" 2>/dev/null || true; done
+    for (( i = ${#desktop_pids[@]} - 1; i >= 0; i-- )); do signal_child TERM "${desktop_pids[i]}"; done
     for _ in $(seq 40); do
         local alive=0
-        for pid in "${desktop_pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        for pid in "${desktop_pids[@]}"; do child_alive "$pid" && alive=1; done
         [ "$alive" -eq 0 ] && break
         sleep 0.05
     done
-    for pid in "${desktop_pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    for pid in "${desktop_pids[@]}"; do signal_child KILL "$pid"; done
     wait 2>/dev/null || true
     rm -rf "$desktop_tmp"
 }

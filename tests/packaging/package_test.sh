@@ -109,7 +109,7 @@ python_depends=$(dpkg-deb -f "$python_package" Depends)
 for needed in python3-numpy python3-pandas 'python3 (' libc6 libstdc++6; do
     [[ "$python_depends" == *"$needed"* ]] || fail "python3-kestrune's Depends lacks $needed: $python_depends"
 done
-dpkg-deb -c "$python_package" | grep -q "usr/lib/python3/dist-packages/kestrune/__init__.pyi$" ||
+dpkg-deb -c "$python_package" | grep "usr/lib/python3/dist-packages/kestrune/__init__.pyi$" >/dev/null ||
     fail "python3-kestrune has no type stub"
 
 # lintian, pedantic, on the CPack package, the Debian build's packages and
@@ -263,12 +263,15 @@ app=$!
 if window=$(wait_for_window "Orvanta - Dunsterholm - By Zarevik"); then
     read -r _ _ width height < <(client_geometry "$window")
     check_equal "installed window size" "${width}x${height}" "593x480"
+    # The keys go to the window once it has the focus.
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+    xdotool windowactivate "$window" 2>/dev/null
+    wait_until 60 focused || fail "the installed kestrune never had the focus"
     xdotool key alt+x
 else
     fail "the installed kestrune showed no window"
 fi
-for _ in $(seq 60); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app" 2>/dev/null && { fail "the installed kestrune did not end"; kill "$app"; }
+wait_until 60 eval '! child_alive "$app"' || { fail "the installed kestrune did not end after Alt+X"; signal_child TERM "$app"; }
 
 if [ "$failures" -eq 0 ]; then echo "package $(basename "$package"): all checks passed"; fi
 exit $((failures > 0))

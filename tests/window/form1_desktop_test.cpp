@@ -346,9 +346,11 @@ void Form1DesktopTest::helpBoxLinesNeverWrap() {
     });
     QVERIFY(waitFor([this] { return hasFocusBack(box("txtOpen")); }));
     QVERIFY(pressKeys({"alt+h"}));
-    // The box's own wait for its place runs inside this one: this one
-    // outlasts it, so that a late place is told as such below.
-    QVERIFY(QTest::qWaitFor([&] { return answerer.closed() && hasFocusBack(box("txtOpen")); }, 2 * kPlacedWithin));
+    // The box's own wait for its place, and the answerer's for the box, run
+    // inside this one: this one outlasts both, so that a late place or a
+    // box given up on is told as such below.
+    QVERIFY(QTest::qWaitFor([&] { return answerer.closed() && hasFocusBack(box("txtOpen")); },
+                            BoxAnswerer::kGiveUpAfter + kPlacedWithin));
     QCOMPARE(answerer.seen()->title, QStringLiteral("Help"));
     QVERIFY2(labelWidth > 0, "no label holds the help text");
     QVERIFY2(labelWidth >= neededWidth, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(neededWidth)));
