@@ -33,9 +33,9 @@ if (( late )); then
     # Stopped where it holds no grab of the server, which would stop the
     # program too: the server still answers.
     stopped() {
-        kill -STOP "$window_manager_pid"
+        signal_child STOP "$window_manager_pid"
         timeout 5 xprop -root _NET_SUPPORTED >/dev/null && return 0
-        kill -CONT "$window_manager_pid"
+        signal_child CONT "$window_manager_pid"
         return 1
     }
     wait_until 60 stopped || { fail "the window manager could not be stopped outside a grab"; exit 1; }
@@ -47,7 +47,7 @@ desktop_pids+=("$app")
 if (( late )); then
     looping() { grep -q ' event loop$' "$KESTRUNE_STARTUP_MARKS" 2>/dev/null; }
     wait_until 60 looping || fail "the program did not reach its event loop while the window manager was stopped"
-    kill -CONT "$window_manager_pid"
+    signal_child CONT "$window_manager_pid"
 fi
 # What the server holds of the window, for a failure to tell.
 window_seen() {
