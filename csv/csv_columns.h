@@ -3,7 +3,9 @@
 // when the first record is a row.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -99,8 +101,63 @@ public:
         return static_cast<std::uint32_t>(index) + 1 < size_;
     }
 
+    // Every wanted field of a record of up to 64 bytes at once, its
+    // delimiters at the set bits of `delimiters`: false, with some taken,
+    // where it has fewer than `needed` fields, or than the last wanted
+    // one needs.
+    bool takeAt(std::string_view record, std::uint64_t delimiters, int needed) const {
+        // Copied, so that the stores through the targets are not taken to
+        // change them.
+        const Slots slots = slots_;
+        const std::uint32_t size = size_;
+        if (size == 0) return false;
+        const auto last = static_cast<std::uint32_t>(slots[size - 1].first);
+        const std::uint32_t fields = std::max(last + 1, static_cast<std::uint32_t>(needed));
+        if (leading_) return takeLeadingAt(slots, size, fields, record, delimiters);
+        std::uint32_t taken = 0, start = 0;
+        for (std::uint32_t index = 0; index < fields; ++index) {
+            std::uint32_t end = static_cast<std::uint32_t>(record.size());
+            if (delimiters != 0) {
+                end = static_cast<std::uint32_t>(std::countr_zero(delimiters));
+            } else if (index + 1 < fields) {
+                return false;
+            }
+            if (taken < size && static_cast<int>(index) == slots[taken].first) {
+                *slots[taken].second = std::string_view(record.data() + start, end - start);
+                ++taken;
+            }
+            delimiters &= delimiters - 1;
+            start = end + 1;
+        }
+        return true;
+    }
+
 private:
-    std::array<std::pair<int, std::string_view*>, kPriceCount + 2> slots_{};
+    using Slots = std::array<std::pair<int, std::string_view*>, kPriceCount + 2>;
+    // takeAt where the fields wanted are the first `size`.
+    static bool takeLeadingAt(const Slots& slots, std::uint32_t size, std::uint32_t fields, std::string_view record,
+                              std::uint64_t delimiters) {
+        // Each field but the last needed ends at a delimiter.
+        std::uint32_t start = 0;
+        for (std::uint32_t index = 0; index < size; ++index) {
+            auto end = static_cast<std::uint32_t>(record.size());
+            if (delimiters != 0) {
+                end = static_cast<std::uint32_t>(std::countr_zero(delimiters));
+            } else if (index + 1 < fields) {
+                return false;
+            }
+            *slots[index].second = std::string_view(record.data() + start, end - start);
+            delimiters &= delimiters - 1;
+            start = end + 1;
+        }
+        for (std::uint32_t index = size; index + 1 < fields; ++index) {
+            if (delimiters == 0) return false;
+            delimiters &= delimiters - 1;
+        }
+        return true;
+    }
+
+    Slots slots_{};
     std::uint32_t size_ = 0;
     std::uint32_t next_ = 0;
     bool leading_ = false;

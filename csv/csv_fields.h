@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -143,13 +144,18 @@ inline LineBytes lineBytes(std::string_view line, char delimiter) {
 // fields (none next to a delimiter or at the line's ends), which need no
 // trimming either. 64 bytes from `text`
 // may be read whatever `available` is; those past it are ignored.
+// `spacesChecked`: bits of bytes that the caller checks are spaces inside
+// a field before it takes the line as plain (the separator of a date and
+// time it compares whole): a line whose bytes at or below the quote stand
+// there, and nowhere else, is called plain at once.
 struct ShortLine {
     static constexpr std::size_t kNone = 64;
     std::size_t lineEnd = kNone;  // where the LF stands
     bool plain = false;            // quote free, and no field to trim
     std::uint64_t delimiters = 0;  // and this
 };
-inline ShortLine findShortLine(const char* text, std::size_t available, char delimiter) {
+inline ShortLine findShortLine(const char* text, std::size_t available, char delimiter,
+                               std::uint64_t spacesChecked = 0) {
 #if defined(__SSE2__)
     const __m128i newline = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"'), wanted = _mm_set1_epi8(delimiter);
     std::uint64_t newlines = 0, specials = 0, delimiters = 0;
@@ -171,7 +177,7 @@ inline ShortLine findShortLine(const char* text, std::size_t available, char del
     const unsigned lineEnd = static_cast<unsigned>(std::countr_zero(newlines));
     const unsigned length = lineEnd - (lineEnd > 0 && text[lineEnd - 1] == '\r');
     const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
-    bool plain = length >= 16 && (specials & inLine) == 0;
+    bool plain = length >= 16 && ((specials & inLine) == 0 || (specials & inLine) == spacesChecked);
     if (length >= 16 && !plain) {
         // Spaces inside a field ("2024.01.02 17:00") need no trimming: only
         // a quote, another byte at or below it, or a space next to a
@@ -187,7 +193,7 @@ inline ShortLine findShortLine(const char* text, std::size_t available, char del
     }
     return {lineEnd, plain, delimiters & inLine};
 #else
-    (void)text, (void)available, (void)delimiter;
+    (void)text, (void)available, (void)delimiter, (void)spacesChecked;
     return {};
 #endif
 }
@@ -334,6 +340,32 @@ void forEachPlainField(std::string_view line, std::uint64_t delimiters, Visit&& 
     fields_detail::splitAtPositions(line, delimiters, [&](int index, std::size_t start, std::size_t end) {
         return visit(index, std::string_view(line.data() + start, end - start));
     });
+}
+
+// The first N fields of a record of up to 64 bytes whose delimiters are
+// at the set bits of `delimiters`, into `fields`, at once: false where it
+// has fewer than `needed` fields (at least N).
+template <std::size_t N>
+[[gnu::always_inline]] inline bool splitFirstFields(std::string_view record, std::uint64_t delimiters,
+                                                    std::size_t needed, std::array<std::string_view, N>& fields) {
+    std::size_t start = 0;
+#pragma GCC unroll 8
+    for (std::size_t index = 0; index < N; ++index) {
+        std::size_t end = record.size();
+        if (delimiters != 0) {
+            end = static_cast<std::size_t>(std::countr_zero(delimiters));
+        } else if (index + 1 < needed) {
+            return false;
+        }
+        fields[index] = std::string_view(record.data() + start, end - start);
+        delimiters &= delimiters - 1;
+        start = end + 1;
+    }
+    for (std::size_t index = N; index + 1 < needed; ++index) {
+        if (delimiters == 0) return false;
+        delimiters &= delimiters - 1;
+    }
+    return true;
 }
 
 // forEachField for a record that holds no quote at all, as most do: the

@@ -10,13 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "csv/csv_fields.h"
 #include "csv/line_reader.h"
 
 namespace kestrune {
-
-namespace fields_detail {
-struct LineBytes;
-}
 
 class RecordReader {
 public:
@@ -29,6 +26,49 @@ public:
     enum class Status { Record, TooLong, NotClosed, End, Error, Interrupted };
     // The next record; valid until the next call.
     Status next(std::string_view& record);
+
+    // A record that is a line whole in the buffer that next() would give
+    // as blankFree(): its text and where its delimiters are.
+    struct PlainLine {
+        std::string_view record;
+        std::uint64_t delimiters = 0;
+    };
+    // The records from the next one on, while each is such a line: each
+    // handed to `take(line, lineNumber)` until it returns false or `most`
+    // are taken; those it took are taken as next() would take them, the
+    // rest left to next(). With `spacesChecked`, also a line whose only
+    // blank or control characters or quotes stand at those bits, which
+    // `take` must check are spaces inside a field (findShortLine). Returns
+    // how many were taken.
+    template <typename Take>
+    std::uint64_t takePlainLines(std::uint64_t most, std::uint64_t spacesChecked, Take&& take) {
+        if (!delimiter_) return 0;
+        const std::string_view buffered = lines_.buffered();
+        const char delimiter = *delimiter_;
+        const std::uint64_t firstLine = lines_.lineNumber() + 1;
+        std::size_t used = 0;
+        std::uint64_t taken = 0, delimiters = 0;
+        bool endedWithCr = false;
+        while (taken < most) {
+            const char* const at = buffered.data() + used;
+            const fields_detail::ShortLine found =
+                fields_detail::findShortLine(at, buffered.size() - used, delimiter, spacesChecked);
+            if (found.lineEnd == found.kNone || !found.plain) break;
+            const bool cr = at[found.lineEnd - 1] == '\r';
+            if (!take(PlainLine{{at, found.lineEnd - cr}, found.delimiters}, firstLine + taken)) break;
+            used += found.lineEnd + 1;
+            ++taken;
+            delimiters = found.delimiters;
+            endedWithCr = cr;
+        }
+        if (taken == 0) return 0;
+        lines_.skipBuffered(used, taken, endedWithCr);
+        firstLine_ = lines_.lineNumber();
+        spanned_ = false;
+        quoteFree_ = blankFree_ = true;
+        delimiterPositions_ = delimiters;
+        return taken;
+    }
 
     std::optional<char> delimiter() const { return delimiter_; }
     // The line the last record starts on, and whether it went on past it.

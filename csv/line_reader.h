@@ -39,7 +39,8 @@ public:
     }
 
     // The bytes read and not yet handed out, after the first line; at
-    // least kReadAhead bytes from its start may be read, whatever its size.
+    // least kReadAhead bytes from any of its bytes may be read, whatever
+    // its size.
     static constexpr std::size_t kReadAhead = 64;
     std::string_view buffered() const {
         return atStart_ ? std::string_view() : std::string_view(buffer_.data() + begin_, end_ - begin_);
@@ -47,6 +48,15 @@ public:
     // Hands out the line of buffered(), as next() would, whose LF stands at
     // `lineEnd` in it.
     void takeBuffered(std::size_t lineEnd, std::string_view& line) { take(begin_ + lineEnd, true, line); }
+    // Hands out, as next() would one by one, the `lines` lines that make
+    // the first `bytes` of buffered(), each with its LF, the last ending in
+    // CR LF or not.
+    void skipBuffered(std::size_t bytes, std::uint64_t lines, bool lastEndedWithCr) {
+        begin_ += bytes;
+        consumed_ += bytes;
+        lineNumber_ += lines;
+        endedWithCr_ = lastEndedWithCr;
+    }
 
     std::uint64_t lineNumber() const { return lineNumber_; }
     // Whether the last line returned ended in CR LF rather than LF alone.

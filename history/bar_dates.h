@@ -64,12 +64,12 @@ std::optional<ClockTime> readClockTime(std::string_view text);
 // readTimeOfDay for the texts other than HH:MM.
 std::optional<int> readOtherTimeOfDay(std::string_view text);
 
-// HH:MM:SS at once, as readTimeOfDay reads HH:MM: its eight bytes, each
+// HH:MM:SS at once, as readMinutesTimeWord reads HH:MM: its eight bytes, each
 // less its own of "00:00:00", below 10 exactly where they are digits, and
 // multiplied by 10 * 256 + 1 the hours in byte 1, the minutes in byte 4,
 // the seconds in byte 7, with a colon in bytes 2 and 5. False for any
 // other eight bytes (which readClockTime may still read).
-inline bool readSecondsTimeWord(std::string_view text, int& seconds) {
+[[gnu::always_inline]] inline bool readSecondsTimeWord(std::string_view text, int& seconds) {
     std::uint64_t word;
     std::memcpy(&word, text.data(), 8);
     const std::uint64_t values = word ^ 0x30'30'3A'30'30'3A'30'30u;
@@ -84,22 +84,12 @@ inline bool readSecondsTimeWord(std::string_view text, int& seconds) {
     return true;
 }
 
-// Seconds since midnight, from any text readClockTime reads (the zone as
-// written is left to the caller), into `seconds`; false for any other
-// text. (A flag and a value apart: an optional returned in a register pair
-// is put together through memory, which the next read has to wait for.)
-inline bool readTimeOfDay(std::string_view text, int& seconds) {
-    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) return true;
-    if (text.size() != 5 || text[2] != ':') {
-        const std::optional<int> other = readOtherTimeOfDay(text);
-        if (other) seconds = *other;
-        return other.has_value();
-    }
-    // HH:MM, the common case, at once: its five bytes in a word, each less
-    // its own of "00:00", are below 10 exactly where they are digits (as
-    // readShortDigitsAlike tells them); and multiplied by 10 * 256 + 1, the word
-    // has each byte plus ten times the one below, no more than 99: the
-    // hours in byte 1, the minutes in byte 4.
+// HH:MM at once, for a text of 5 bytes: its five bytes in a word, each
+// less its own of "00:00", are below 10 exactly where they are digits (as
+// readShortDigitsAlike tells them); and multiplied by 10 * 256 + 1, the
+// word has each byte plus ten times the one below, no more than 99: the
+// hours in byte 1, the minutes in byte 4. False for any other five bytes.
+[[gnu::always_inline]] inline bool readMinutesTimeWord(std::string_view text, int& seconds) {
     std::uint32_t first;
     std::memcpy(&first, text.data(), 4);
     const std::uint64_t values =
@@ -111,6 +101,22 @@ inline bool readTimeOfDay(std::string_view text, int& seconds) {
     seconds = static_cast<int>((hours * 60 + minutes) * 60);
     return true;
 }
+
+// Seconds since midnight, from any text readClockTime reads (the zone as
+// written is left to the caller), into `seconds`; false for any other
+// text. (A flag and a value apart: an optional returned in a register pair
+// is put together through memory, which the next read has to wait for.)
+inline bool readTimeOfDay(std::string_view text, int& seconds) {
+    if (text.size() == 8 && readSecondsTimeWord(text, seconds)) return true;
+    if (text.size() != 5 || text[2] != ':') {
+        const std::optional<int> other = readOtherTimeOfDay(text);
+        if (other) seconds = *other;
+        return other.has_value();
+    }
+    // HH:MM, the common case, at once.
+    return readMinutesTimeWord(text, seconds);
+}
+
 // No zone written beside a time (readTimeOfDay below).
 inline constexpr int kNoOffset = -1'000'000;
 // readTimeOfDay for texts other than HH:MM, which may carry a zone: the

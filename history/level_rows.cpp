@@ -11,21 +11,9 @@
 namespace kestrune {
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Two texts of at most 16 characters alike, by two words each.
-[[gnu::always_inline]] inline bool sameShortText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() < 8 || a.size() > 16) return a == b;
-    std::array<std::uint64_t, 4> words;
-    std::memcpy(&words[0], a.data(), 8);
-    std::memcpy(&words[1], a.data() + a.size() - 8, 8);
-    std::memcpy(&words[2], b.data(), 8);
-    std::memcpy(&words[3], b.data() + b.size() - 8, 8);
-    return words[0] == words[2] && words[1] == words[3];
-}
+using level_rows_detail::isDigit;
+using level_rows_detail::kSecondsPerDay;
+using level_rows_detail::sameShortText;
 
 // The prices of a row grouped into periods whose high, low and close are
 // not words alike. (Apart, so that the common case keeps only `fields` at
@@ -213,8 +201,7 @@ std::size_t LevelRows::valueRowsInSession(const ValueColumns& columns, std::size
     valueRow_.lineNumber = columns.firstLine + highestRow;
     const auto day = static_cast<DayNumber>(moment >= 0 ? moment / columns.unitsPerDay
                                                         : -((-moment - 1) / columns.unitsPerDay) - 1);
-    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_);
-    rowsGrouped_ += row - begin - 1;
+    inOrder({.day = day, .session = last.session, .moment = moment}, valueRow_, {}, row - begin);
     return row;
 }
 
@@ -273,24 +260,6 @@ void LevelRows::keepHead(std::string_view field, std::string_view date, std::str
     if (!oneSeparator || size < 8 || size > lastHead_.size() || !isDigit(time.front())) return;
     std::memcpy(lastHead_.data(), field.data(), size);
     headSize_ = static_cast<std::uint8_t>(size);
-}
-
-[[gnu::always_inline]] inline bool LevelRows::sameHead(std::string_view field) const {
-    const std::size_t size = headSize_;
-    if (size == 0 || field.size() <= size || !isDigit(field[size])) return false;
-    // By two words, which may overlap (8 to 16 bytes).
-    std::array<std::uint64_t, 4> words;
-    std::memcpy(&words[0], field.data(), 8);
-    std::memcpy(&words[1], field.data() + size - 8, 8);
-    std::memcpy(&words[2], lastHead_.data(), 8);
-    std::memcpy(&words[3], lastHead_.data() + size - 8, 8);
-    return words[0] == words[2] && words[1] == words[3];
-}
-
-[[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
-    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
-    const std::int64_t moment = day * kSecondsPerDay + seconds;
-    return {.day = day, .session = day + countsTowardNext, .moment = moment, .written = moment};
 }
 
 // The day a row counts toward: its date, or the next day from the day's
@@ -686,7 +655,7 @@ void LevelRows::judge() {
     }
 }
 
-inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_view barFields) {
+inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_view barFields, std::uint64_t bars) {
     if (lastTaken_) {
         const RowTime& last = *lastTaken_;
         if (orderKey(time) != orderKey(last)) {
@@ -707,14 +676,38 @@ inline void LevelRows::inOrder(const RowTime& time, DatedRow& row, std::string_v
     row.session = time.session;
     row.moment = time.moment;
     if (periodRows_) {
-        periodRows_->add(row);
-        ++rowsGrouped_;
+        periodRows_->add(row, bars);
+        rowsGrouped_ += bars;
     } else if (everyBarRows_) {
         everyBarRows_->add(time.session, row, barFields);
         ++rowsGrouped_;
     } else {
         woodie_->take(days_, row.lineNumber, row.date, row.time, row.bar);
     }
+}
+
+// A run begins after a row taken into a period held in one form.
+bool LevelRows::startRun() {
+    if (!mayRun()) return false;
+    run_.form = periodRows_->plainForm();
+    run_.time = *lastTaken_;
+    return run_.form != PlainPrices::kNone;
+}
+
+// The run as one row of its session: its highest high on the line of the
+// first row that has it, its lowest low, its last close and time. The
+// period widened by it is the one its rows would have widened.
+void LevelRows::handRunOn() {
+    DatedRow row;
+    row.plain = {run_.high, run_.low, run_.close, run_.form};
+    row.lineNumber = run_.highLine;
+    const RowTime time = run_.time;
+    lastTaken_ = time;
+    row.session = time.session;
+    row.moment = time.moment;
+    periodRows_->add(row, run_.rows);
+    rowsGrouped_ += run_.rows;
+    run_.rows = 0;
 }
 
 // A row against the history's order: from one session to another (named

@@ -16,9 +16,11 @@
 // RowSink as values.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,33 @@
 #include "zones/zone_clock.h"
 
 namespace kestrune {
+
+namespace level_rows_detail {
+
+inline constexpr std::int64_t kSecondsPerDay = 86400;
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Two texts of at most 16 characters alike, by two words each.
+[[gnu::always_inline]] inline bool sameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() < 8 || a.size() > 16) return a == b;
+    std::array<std::uint64_t, 4> words;
+    std::memcpy(&words[0], a.data(), 8);
+    std::memcpy(&words[1], a.data() + a.size() - 8, 8);
+    std::memcpy(&words[2], b.data(), 8);
+    std::memcpy(&words[3], b.data() + b.size() - 8, 8);
+    return words[0] == words[2] && words[1] == words[3];
+}
+
+// HH:MM:SS or HH:MM, as readTimeOfDay reads them; false for any other
+// text (which may still be a time).
+[[gnu::always_inline]] inline bool readPlainTimeOfDay(std::string_view text, int& seconds) {
+    if (text.size() == 8) return readSecondsTimeWord(text, seconds);
+    return text.size() == 5 && text[2] == ':' && readMinutesTimeWord(text, seconds);
+}
+
+}  // namespace level_rows_detail
 
 // A history held in memory as columns: each row's moment, counted in
 // units of which a day has `unitsPerDay` from 1970-01-01 00:00 (seconds,
@@ -86,6 +115,28 @@ public:
     // moments being those valueRow was given). Returns the first row not
     // taken (`begin` where none): it is for valueRow, or badRecord.
     std::size_t valueRowsInSession(const ValueColumns& columns, std::size_t begin);
+    // Rows of the session being gathered, taken as a run: one that would
+    // go, with the rows before it, straight into the period's high, low
+    // and close is taken (true), and so on while they come so; any other is
+    // left for row() (false, nothing done). endRun() hands the run on as
+    // one row, the period and the notes the same as row by row; call it
+    // before any other call.
+    // Only with periods, the history judged oldest first and the
+    // session's rows alike (mayRun()).
+    bool mayRun() const {
+        return periodRows_ && !refused_ && lastTaken_ && lastDate_ && !clockUnknown_ &&
+               days_ == Direction::OldestFirst && withinDays_ == Direction::OldestFirst;
+    }
+    bool takeInRun(const RowFields& fields, std::uint64_t lineNumber);
+    // With a date and its time in one field: where in it takeInRun checks
+    // a space stands, that between the last new date and its time; else
+    // none (-1).
+    int spaceCheckedInRun() const {
+        return !hasTime_ && headSize_ > 0 && lastHead_[headSize_ - 1u] == ' ' ? headSize_ - 1 : -1;
+    }
+    void endRun() {
+        if (run_.rows > 0) handRunOn();
+    }
     // A record that gave no row, its reason told by the caller: a bad row,
     // and for Woodie it still stands for a session.
     void badRecord(std::uint64_t lineNumber);
@@ -123,6 +174,8 @@ private:
         std::uint32_t fieldsBegin = 0, fieldsSize = 0;
     };
     void bad(std::uint64_t lineNumber) { writer_.bad(lineNumber); }
+    bool startRun();
+    void handRunOn();
     void orderedRow(const RowFields& fields, std::string_view barFields, std::uint64_t lineNumber);
     bool readTimed(const RowFields& fields, std::uint64_t lineNumber, RowTime& time, Bar& bar, PlainPrices& plain);
     bool readNewDate(std::string_view date, std::uint64_t lineNumber);
@@ -153,6 +206,7 @@ private:
     bool readOtherDateTime(std::string_view text, std::uint64_t lineNumber, DayNumber& day);
     void keepHead(std::string_view field, std::string_view date, std::string_view time);
     bool sameHead(std::string_view field) const;
+    bool sameHeadWords(std::string_view field) const;
     RowTime rowTime(DayNumber day, int seconds) const;
     std::optional<RowTime> rereadTime(std::string_view date, std::string_view time);
     void learnDateOrder(DateOrder order);
@@ -171,7 +225,8 @@ private:
     void judge();
     // `row` with its prices, texts and line number; its session and moment
     // are set from `time` here.
-    void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {});
+    // `bars` > 1: `row` stands for that many bars of one session.
+    void inOrder(const RowTime& time, DatedRow& row, std::string_view barFields = {}, std::uint64_t bars = 1);
     // A line that gave no row: for Woodie one row a bar, still a session.
     void gap() {
         if (woodie_) woodie_->gap();
@@ -251,6 +306,92 @@ private:
     std::array<char, 16> lastHead_{};
     std::uint8_t headSize_ = 0;
     std::uint64_t rowsGrouped_ = 0;
+
+    // The rows taken in a run: as a period's prices in one form, the line
+    // of its (first) highest high, and the last row's time.
+    struct Run {
+        std::uint64_t rows = 0;
+        std::uint64_t high = 0, low = 0, close = 0;
+        int form = PlainPrices::kNone;
+        std::uint64_t highLine = 0;
+        RowTime time;
+    };
+    Run run_;
 };
+
+[[gnu::always_inline]] inline bool LevelRows::sameHead(std::string_view field) const {
+    const std::size_t size = headSize_;
+    if (size == 0 || field.size() <= size || !level_rows_detail::isDigit(field[size])) return false;
+    return sameHeadWords(field);
+}
+
+// The field's first headSize_ bytes those of the head, by two words, which
+// may overlap (8 to 16 bytes): for a field longer than the head.
+[[gnu::always_inline]] inline bool LevelRows::sameHeadWords(std::string_view field) const {
+    const std::size_t size = headSize_;
+    std::array<std::uint64_t, 4> words;
+    std::memcpy(&words[0], field.data(), 8);
+    std::memcpy(&words[1], field.data() + size - 8, 8);
+    std::memcpy(&words[2], lastHead_.data(), 8);
+    std::memcpy(&words[3], lastHead_.data() + size - 8, 8);
+    return words[0] == words[2] && words[1] == words[3];
+}
+
+[[gnu::always_inline]] inline LevelRows::RowTime LevelRows::rowTime(DayNumber day, int seconds) const {
+    const bool countsTowardNext = options_.dayStartSeconds > 0 && seconds >= options_.dayStartSeconds;
+    const std::int64_t moment = day * level_rows_detail::kSecondsPerDay + seconds;
+    return {.day = day, .session = day + countsTowardNext, .moment = moment, .written = moment};
+}
+
+// The row taken in a run: what readTimed and inOrder would take from it
+// at once, where they would read it as one more row of the session of the
+// last row taken, at its time or later, its high, low and close written
+// in the period's form (so only widened into the period). Every other row
+// is left, nothing done, to row(), which reads, reports or groups it as
+// ever.
+[[gnu::always_inline]] inline bool LevelRows::takeInRun(const RowFields& fields, std::uint64_t lineNumber) {
+    if (run_.rows == 0 && !startRun()) return false;
+    // The date repeats the last one read, so its day; the time is HH:MM or
+    // HH:MM:SS, so carries no zone.
+    std::string_view timeText = fields.time;
+    bool timed = hasTime_;
+    if (!hasTime_ && mayHoldTime(fields.date)) {
+        // A date and its time in one field, split where the last new date's
+        // was (the time read below starts with a digit, as sameHead asks).
+        const std::size_t head = headSize_;
+        if (head == 0 || fields.date.size() <= head || !sameHeadWords(fields.date)) return false;
+        timeText = {fields.date.data() + head, fields.date.size() - head};
+        timed = true;
+    } else if (!level_rows_detail::sameShortText(fields.date, lastDateText_.view())) {
+        return false;
+    }
+    int seconds = 0;
+    if (timed && !level_rows_detail::readPlainTimeOfDay(timeText, seconds)) return false;
+    RowTime time = rowTime(*lastDate_, seconds);
+    if (clocks_) {
+        // Only where the offsets of the last row placed hold: any other
+        // time is placed by row(), as ever.
+        time.written = time.moment;
+        std::int64_t utc = 0, sessionClock = 0;
+        if (!clocks_->toSessions.placeWhereOffsetsHold(time.written, utc, sessionClock)) return false;
+        setSession(time, utc, sessionClock);
+    }
+    if (time.session != run_.time.session || time.moment < run_.time.moment) return false;
+    if (needsOpen_) {
+        PlainDecimal open;
+        if (!readPlainDecimal(fields.prices[Open], open)) return false;
+    }
+    const PlainPrices plain = PlainPrices::readWords(fields.prices[High], fields.prices[Low], fields.prices[Close]);
+    if (plain.form != run_.form) return false;
+    if (run_.rows == 0 || plain.high > run_.high) {
+        run_.high = plain.high;
+        run_.highLine = lineNumber;
+    }
+    run_.low = run_.rows == 0 ? plain.low : std::min(run_.low, plain.low);
+    run_.close = plain.close;
+    run_.time = time;
+    ++run_.rows;
+    return true;
+}
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -29,8 +30,24 @@ template <std::size_t Capacity>
 class ShortText {
 public:
     void assign(std::string_view text) {
-        size_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-        for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+        const std::size_t size = text.size() < Capacity ? text.size() : Capacity;
+        size_ = static_cast<std::uint8_t>(size);
+        // Most texts (dates, times) at once, as two pieces that may overlap.
+        if constexpr (Capacity >= 16) {
+            if (size >= 8 && size <= 16) {
+                std::memcpy(chars_.data(), text.data(), 8);
+                std::memcpy(chars_.data() + size - 8, text.data() + size - 8, 8);
+                return;
+            }
+        }
+        if constexpr (Capacity >= 8) {
+            if (size >= 4 && size < 8) {
+                std::memcpy(chars_.data(), text.data(), 4);
+                std::memcpy(chars_.data() + size - 4, text.data() + size - 4, 4);
+                return;
+            }
+        }
+        for (std::size_t i = 0; i < size; ++i) chars_[i] = text[i];
     }
     std::string_view view() const { return {chars_.data(), size_}; }
 
@@ -142,6 +159,9 @@ public:
     }
     // Hands out what is still held.
     void finish();
+    // The form the period's high, low and close are held in, where a row of
+    // its last session in that form is only widened into it (else kNone).
+    int plainForm() const { return open_ && inReadingOrder_ ? plain_.form : PlainPrices::kNone; }
 
     // How many periods were begun so far: it grows by one on the first row
     // of each.

@@ -20,12 +20,12 @@ public:
 
     // Each bar's session, in the history's order. (Inline: every bar
     // passes here.)
-    void countBar(DayNumber session) {
+    void countBar(DayNumber session, std::uint64_t bars = 1) {
         if (period_ != Period::Day) return;
         if (!sessions_.empty() && sessions_.back().day == session) {
-            ++sessions_.back().bars;
+            sessions_.back().bars += bars;
         } else {
-            sessions_.push_back({session, 1});
+            sessions_.push_back({session, bars});
         }
     }
     // When the levels of the first period are first given: the note if it

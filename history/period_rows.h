@@ -20,10 +20,17 @@ public:
     PeriodRows(const PeriodRows&) = delete;
     PeriodRows& operator=(const PeriodRows&) = delete;
 
-    void add(const DatedRow& row) {
-        notes_.countBar(row.session);
+    // `row` standing for `bars` rows of its session (bars of one more
+    // session than the last's: 1), their highest high, lowest low and last
+    // close.
+    void add(const DatedRow& row, std::uint64_t bars = 1) {
+        notes_.countBar(row.session, bars);
         grouping_.add(row);
     }
+    // The form the high, low and close of the period being gathered are
+    // held in, where a row of its last session written in that form adds
+    // to it at once (else PlainPrices::kNone).
+    int plainForm() const { return grouping_.plainForm(); }
     void finish();
 
 private:

@@ -163,6 +163,72 @@ void HistoryFileReader::row(std::string_view record, std::uint64_t lineNumber) {
     }
 }
 
+// The rows that follow one taken into a period, taken at once while they
+// are more of its session (LevelRows::takeInRun), each a plain line whole
+// in the buffer; the rest as row() takes them.
+// A run ends where the rows done reach a multiple of the progress line's
+// step, so that it is told the same counts as row by row.
+bool HistoryFileReader::takeRun() {
+    // The terminal's layouts (date, time and the four prices first, or the
+    // date and time in one field) split at once, any other by its slots.
+    const Columns& c = columns_;
+    const bool pricesNext = c.prices[Open] == c.date + 1 + (c.time >= 0) && c.prices[High] == c.prices[Open] + 1 &&
+                            c.prices[Low] == c.prices[High] + 1 && c.prices[Close] == c.prices[Low] + 1;
+    const auto needed = static_cast<std::size_t>(c.count);
+    if (c.date == 0 && c.time == 1 && pricesNext) {
+        return takeRunWith([needed](const RecordReader::PlainLine& line, RowFields& fields) {
+            std::array<std::string_view, 6> first;
+            if (!splitFirstFields(line.record, line.delimiters, needed, first)) return false;
+            fields = {first[0], first[1], {first[2], first[3], first[4], first[5]}};
+            return true;
+        });
+    }
+    if (c.date == 0 && c.time < 0 && pricesNext) {
+        return takeRunWith([needed](const RecordReader::PlainLine& line, RowFields& fields) {
+            std::array<std::string_view, 5> first;
+            if (!splitFirstFields(line.record, line.delimiters, needed, first)) return false;
+            fields = {first[0], {}, {first[1], first[2], first[3], first[4]}};
+            return true;
+        });
+    }
+    return takeRunWith([this](const RecordReader::PlainLine& line, RowFields& fields) {
+        if (!slots_.takeAt(line.record, line.delimiters, columns_.count)) return false;
+        fields = fields_;
+        return true;
+    });
+}
+
+template <typename Split>
+bool HistoryFileReader::takeRunWith(Split&& split) {
+    constexpr std::uint64_t kStep = 4096;
+    const std::uint64_t most = kStep - rows_->rowsDone() % kStep;
+    // A date and its time in the first field: their space is checked there.
+    const int space = columns_.date == 0 ? rows_->spaceCheckedInRun() : -1;
+    const std::uint64_t spaces = space >= 0 ? std::uint64_t{1} << space : 0;
+    const std::uint64_t taken =
+        records_.takePlainLines(most, spaces, [&](const RecordReader::PlainLine& line, std::uint64_t lineNumber) {
+            RowFields fields;
+            return split(line, fields) && rows_->takeInRun(fields, lineNumber);
+        });
+    rows_->endRun();
+    if (taken == 0) return false;
+    listener_.progressed(records_.bytesConsumed(), rows_->rowsDone());
+    return true;
+}
+
+void HistoryFileReader::rowsOfSession() {
+    if (skip_ > 0) {
+        --skip_;
+        return;
+    }
+    if (takeRun()) {
+        tries_ = 0;
+        return;
+    }
+    tries_ = std::min<std::uint32_t>(tries_ * 2 + 1, 255);
+    skip_ = tries_;
+}
+
 HistoryFileReader::Outcome HistoryFileReader::run() {
     std::string_view record;
     RecordReader::Status status = RecordReader::Status::End;
@@ -185,6 +251,7 @@ HistoryFileReader::Outcome HistoryFileReader::run() {
             row(record, records_.lineNumber());
         }
         listener_.progressed(records_.bytesConsumed(), rows_ ? rows_->rowsDone() : 0);
+        if (rows_ && !options_.everyBar && rows_->mayRun()) rowsOfSession();
     }
     const bool interrupted = platform::interruptStatus() != 0;
     if (!interrupted && rows_) rows_->finish();

@@ -69,6 +69,10 @@ private:
     void barRow(std::string_view record, std::uint64_t lineNumber);
     void makeBarHeader(std::string_view record, const FirstRecord& first);
     void badRecord(std::uint64_t lineNumber, const RecordProblem& problem);
+    void rowsOfSession();
+    bool takeRun();
+    template <typename Split>
+    bool takeRunWith(Split&& split);
 
     const HistoryOptions options_;
     RecordReader& records_;
@@ -83,6 +87,9 @@ private:
     std::size_t width_ = 0;  // the fields of the header
     std::optional<LevelRows> rows_;
     bool badBeforeStart_ = false;
+    // Runs of a session's rows tried after each row, but where one took
+    // none, not for the next tries_ rows, that many more each time.
+    std::uint32_t skip_ = 0, tries_ = 0;
 };
 
 }  // namespace kestrune

@@ -96,13 +96,18 @@ public:
     // Where `written` falls: when placed, its UTC moment and the time the
     // second clock shows then.
     Placement::Kind place(std::int64_t written, std::int64_t& utc, std::int64_t& local) {
-        if (written >= fast_.begin && written < fast_.end) [[likely]] {
-            lastFast_ = written;
-            utc = written - fast_.offset;
-            local = written + shift_;
-            return Placement::Kind::Placed;
-        }
+        if (placeWhereOffsetsHold(written, utc, local)) [[likely]] return Placement::Kind::Placed;
         return placeOther(written, utc, local);
+    }
+    // place, for a time where the offsets of the last row placed hold on
+    // both clocks; false, with nothing done, for any other (which place
+    // places).
+    bool placeWhereOffsetsHold(std::int64_t written, std::int64_t& utc, std::int64_t& local) {
+        if (written < fast_.begin || written >= fast_.end) return false;
+        lastFast_ = written;
+        utc = written - fast_.offset;
+        local = written + shift_;
+        return true;
     }
     // From here on the rows come in `order`, as if none came before.
     void restart(RowOrder order);

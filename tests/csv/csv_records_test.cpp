@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -16,6 +17,7 @@ struct Read {
     RecordReader::Status status;
     std::uint64_t line;
     std::string record;
+    bool operator==(const Read&) const = default;
 };
 
 std::vector<Read> records(const std::string& text, std::size_t limit = 64) {
@@ -110,6 +112,70 @@ TEST(CsvRecords, ShortLinesComeWholeWithTheirDelimiters) {
     std::string_view record;
     EXPECT_EQ(reader.next(record), S::End);
     close(fd);
+}
+
+// Lines taken as runs of plain lines (takePlainLines), each taken unless
+// `refuse` says, between records read by next(): the same records, line
+// numbers and bytes read as next() alone gives, whatever the lines' ends
+// (LF, CR LF, the buffer's end, the input's); and how many were taken in
+// runs.
+std::pair<std::vector<Read>, std::size_t> recordsInRuns(const std::string& text, std::size_t limit,
+                                                        std::uint64_t spaces, bool (*refuse)(std::string_view)) {
+    const int fd = memfd_create("records", 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    RecordReader reader(fd, limit);
+    std::vector<Read> out;
+    std::size_t inRuns = 0;
+    for (;;) {
+        std::string_view record;
+        const RecordReader::Status status = reader.next(record);
+        if (status == RecordReader::Status::End) break;
+        const bool hasRecord = status == RecordReader::Status::Record || status == RecordReader::Status::NotClosed;
+        out.push_back({status, reader.lineNumber(), hasRecord ? std::string(record) : ""});
+        inRuns += reader.takePlainLines(3, spaces, [&](const RecordReader::PlainLine& line, std::uint64_t number) {
+            if (refuse(line.record)) return false;
+            EXPECT_EQ(line.delimiters, fields_detail::bytePositions(line.record, ','));
+            out.push_back({RecordReader::Status::Record, number, std::string(line.record)});
+            return true;
+        });
+        const std::uint64_t consumed = reader.bytesConsumed();
+        EXPECT_TRUE(consumed == text.size() || text[consumed - 1] == '\n') << consumed;
+    }
+    close(fd);
+    return {out, inRuns};
+}
+
+TEST(CsvRecords, RunsOfPlainLinesGiveWhatNextGives) {
+    std::string text = "date,time,open,high,low,close\n";
+    for (int i = 0; i < 300; ++i) {
+        std::string line = "2024.01.02," + std::to_string(1000 + i) + ",1.10000,1.10020,1.09990," +
+                           (i % 7 == 3 ? "1.1\"0010" : "1.10010");
+        if (i % 11 == 5) line += "\r";
+        if (i % 13 == 6) line = "2024.01.02 " + line.substr(11);
+        if (i % 17 == 8) line = "1,2,3";
+        if (i % 19 == 9) line += ",  1 ";
+        text += line + "\n";
+    }
+    text += "2024.01.02,9999,1.10000,1.10020,1.09990,1.10010";  // no line end
+    const auto none = [](std::string_view) { return false; };
+    const auto third = [](std::string_view record) { return record[13] == '3'; };
+    for (const std::size_t limit : {64, 100, 200, 4096}) {
+        SCOPED_TRACE(limit);
+        const std::vector<Read> one = records(text, limit);
+        const auto [runs, taken] = recordsInRuns(text, limit, 0, none);
+        EXPECT_EQ(runs, one);
+        // (A buffer of 64 bytes holds no two lines.)
+        if (limit > 64) {
+            EXPECT_GT(taken, 100u);
+        }
+        EXPECT_EQ(recordsInRuns(text, limit, 0, third).first, one);
+        // The space after the date, checked by the caller: those lines in
+        // runs too.
+        const auto [spaced, takenSpaced] = recordsInRuns(text, limit, std::uint64_t{1} << 10, none);
+        EXPECT_EQ(spaced, one);
+        EXPECT_GE(takenSpaced, taken);
+    }
 }
 
 TEST(CsvRecords, AFieldNeverClosedRunsToTheEnd) {

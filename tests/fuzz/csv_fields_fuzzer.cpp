@@ -121,6 +121,22 @@ void checkShortLine(std::string_view text, char delimiter) {
         });
         require(split == read, "a plain line's fields those the reader gives");
     }
+    // Its bytes at or below the quote named as checked by the caller: the
+    // line plain at once, for its length alone; any other named, as before.
+    std::uint64_t low = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) low |= std::uint64_t{static_cast<unsigned char>(line[i]) <= '"'} << i;
+    if (low == 0) return;
+    for (const std::uint64_t checked : {low, low & (low - 1), low << 1}) {
+        if (checked == 0) continue;
+        const fields_detail::ShortLine told = fields_detail::findShortLine(padded.data(), text.size(), delimiter, checked);
+        require(told.lineEnd == found.lineEnd, "the line end found whatever the caller checks");
+        require(told.plain == (checked == low ? line.size() >= 16 : plain),
+                "a line plain at once where its only low bytes are those the caller checks");
+        if (told.plain) {
+            require(told.delimiters == fields_detail::bytePositions(line, delimiter),
+                    "a line plain at once has its delimiters found");
+        }
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -378,6 +381,7 @@ namespace {
 struct ValueRun {
     std::vector<std::string> rows;  // period label and level texts, then the first bar's line
     std::vector<std::pair<std::uint64_t, Problem>> bad;
+    std::vector<std::string> notes;  // period label, the bars and the usual session's
 };
 
 class ValueSink final : public RowSink {
@@ -394,12 +398,16 @@ public:
     void everyBarRefused(Direction, Direction) override {}
     void historyRefused(const Refusal&) override {}
     void lastPeriodIncomplete(std::string_view) override {}
-    void periodNote(const PeriodNote&) override {}
+    void periodNote(const PeriodNote& note) override {
+        got.notes.push_back(std::string(note.label) + " " + std::to_string(note.bars) + " of " +
+                            std::to_string(note.usualBars));
+    }
     void ownOffsetNote(const OwnOffsetNote&) override {}
 };
 
 // 45 days of bars every 20 minutes, from 2024-01-01, prices of 5
-// decimals; some rows go back in time within their day.
+// decimals; some rows go back in time within their day, and Saturday
+// 2024-01-06 holds its first ten bars alone.
 struct Columns {
     std::vector<std::vector<std::string>> texts;  // date, time, open, high, low, close
     std::vector<std::int64_t> seconds;
@@ -413,6 +421,7 @@ Columns columnsOfBars() {
         std::int64_t moment = 19723 * 86400 + std::int64_t{i} * 1200;
         if (i % 997 == 500) moment -= 3600;  // back in time
         const int day = static_cast<int>(moment / 86400), secondOfDay = static_cast<int>(moment % 86400);
+        if (day == 19728 && secondOfDay >= 10 * 1200) continue;
         const CivilDate date = civilDateOf(day);
         price += (i * 7919 % 13 - 6) * 0.00003;
         const double open = price, high = price + (i % 5) * 0.00011, low = price - (i % 3) * 0.00013;
@@ -484,8 +493,209 @@ TEST(LevelRows, ValuesGiveWhatTextsGive) {
             EXPECT_EQ(values.rows, texts.rows) << methodName(method) << " " << dayStart;
             EXPECT_EQ(values.bad, texts.bad) << methodName(method) << " " << dayStart;
             EXPECT_FALSE(texts.bad.empty());
+            EXPECT_EQ(values.notes, texts.notes) << methodName(method) << " " << dayStart;
+            if (dayStart == 0) {
+                EXPECT_EQ(texts.notes, std::vector<std::string>{"2024-01-06 10 of 72"});
+            }
         }
     }
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// The same rows fed as runs where LevelRows takes them (takeInRun, ended
+// by endRun before any other row and at the end), the rest row by row;
+// and how many it took in runs.
+std::pair<Recorded, std::size_t> levelRowsInRuns(const HistoryOptions& options, bool hasTime,
+                                                 const std::vector<std::vector<std::string>>& rows) {
+    RecordingSink sink;
+    LevelRows levels(options, true, hasTime, sink);
+    std::uint64_t line = 0;
+    std::size_t inRuns = 0;
+    for (const auto& row : rows) {
+        const RowFields fields = hasTime ? RowFields{row[0], row[1], {row[2], row[3], row[4], row[5]}}
+                                         : RowFields{row[0], {}, {row[1], row[2], row[3], row[4]}};
+        ++line;
+        if (levels.mayRun() && levels.takeInRun(fields, line)) {
+            ++inRuns;
+            continue;
+        }
+        levels.endRun();
+        levels.row(fields, line);
+    }
+    levels.endRun();
+    levels.finish();
+    return {sink.got, inRuns};
+}
+
+// Minutes from `first` (HH:MM of 2024.01.02 on), `count` of them, each
+// row's high, low and close from `prices` in turn.
+std::vector<std::vector<std::string>> minutes(int first, int count, const std::vector<std::array<std::string, 3>>& prices,
+                                              const std::string& date = "2024.01.02") {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < count; ++i) {
+        const int at = first + i;
+        char clock[8];
+        std::snprintf(clock, sizeof clock, "%02d:%02d", at / 60 % 24, at % 60);
+        const auto& p = prices[static_cast<std::size_t>(i) % prices.size()];
+        rows.push_back({date, clock, "1.10000", p[0], p[1], p[2]});
+    }
+    return rows;
+}
+
+// Enough days before them for the order to be judged, weekend days (a
+// bar each, from 2023-09-02, a Saturday, on), so that they count for no
+// usual session; then the parts.
+std::vector<std::vector<std::string>> joined(std::initializer_list<std::vector<std::vector<std::string>>> parts) {
+    std::vector<std::vector<std::string>> rows;
+    for (int day = 0; day < 31; ++day) {
+        const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::year{2023} / 9 / 2} +
+                                               std::chrono::days{day / 2 * 7 + day % 2}};
+        char text[24];
+        std::snprintf(text, sizeof text, "%04d.%02u.%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        rows.push_back({text, "12:00", "1.10000", "1.10100", "1.09900", "1.10050"});
+    }
+    for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+void expectSame(const Recorded& a, const Recorded& b) {
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.pivots, b.pivots);
+    EXPECT_EQ(a.bad, b.bad);
+    EXPECT_EQ(a.noRows, b.noRows);
+    EXPECT_EQ(a.notes, b.notes);
+    EXPECT_EQ(a.zones, b.zones);
+    EXPECT_EQ(a.historyRefused, b.historyRefused);
+}
+
+// Rows taken a run at once give, to the digit, what they give row by row:
+// the periods, their prices, the bad rows at their lines and in their
+// order, the notes; and the runs do take most rows where they are plain.
+TEST(LevelRows, RunsOfASessionGiveWhatItsRowsGive) {
+    const std::array<std::string, 3> usual{"1.10020", "1.09990", "1.10010"};
+    const std::array<std::string, 3> higher{"1.10090", "1.09950", "1.10040"};
+    HistoryOptions day;
+    day.period = Period::Day;
+    HistoryOptions dayStart = day;
+    dayStart.dayStartSeconds = 17 * 3600;
+    HistoryOptions zones = day;
+    zones.writtenIn = Zone::find("UTC").zone;
+    zones.sessionsIn = Zone::find("America/New_York").zone;
+    HistoryOptions woodie = day;
+    woodie.method = Method::Woodie;
+    HistoryOptions demark = day;
+    demark.method = Method::DeMark;
+    HistoryOptions week = day;
+    week.period = Period::Week;
+    HistoryOptions chart = day;
+    chart.candles = true;
+    // Two days, a bar a minute from 16:00 to 01:59 the day after.
+    const auto twoDays = joined({minutes(16 * 60, 480, {usual, higher}),
+                                 minutes(0, 120, {higher, usual}, "2024.01.03")});
+    struct Case {
+        const char* name;
+        HistoryOptions options;
+        std::vector<std::vector<std::string>> rows;
+        bool plain;  // most rows taken in runs
+    };
+    std::vector<Case> cases{
+        {"two days", day, twoDays, true},
+        {"day start inside the run", dayStart, twoDays, true},
+        {"zones", zones, twoDays, true},
+        {"woodie (the open read)", woodie, twoDays, true},
+        {"demark", demark, twoDays, true},
+        {"weeks", week, twoDays, true},
+        {"candles", chart, twoDays, true},
+        {"one row", day, minutes(600, 1, {usual}), false},
+    };
+    // Shapes that differ late in a day: fewer decimals, equal values in
+    // other texts, a high of another length; the first ends the runs of
+    // that day (its period is held in doubles from there on), the next
+    // day's run again.
+    auto shapes = twoDays;
+    const std::vector<std::array<std::string, 3>> others{{"1.1002", "1.0999", "1.1001"},
+                                                         {"1.10020", "1.09990", "1.1001"},
+                                                         {"1.100200", "1.099900", "1.100100"},
+                                                         {"10.10020", "1.09990", "1.10010"},
+                                                         {"1.10100", "1.09", "1.10010"}};
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        auto& row = shapes[31 + 400 + 3 * i];
+        std::copy(others[i].begin(), others[i].end(), row.begin() + 3);
+    }
+    cases.push_back({"other shapes", day, shapes, true});
+    // Bad prices, an out-of-order row, a repeated minute and a bad time
+    // inside a run.
+    auto bad = joined({minutes(0, 300, {usual, higher})});
+    bad[31 + 40][3] = "abc";
+    bad[31 + 41][4] = "";
+    bad[31 + 42][5] = "-1.10000";
+    bad[31 + 90][1] = "01:20";
+    bad[31 + 91][1] = "01:30";
+    bad[31 + 150][1] = "25:00";
+    bad[31 + 151][1] = "02:30:00";
+    bad[31 + 152][1] = "02:32";
+    bad[31 + 200][0] = "2024.01.3";
+    cases.push_back({"bad rows inside a run", day, bad, true});
+    // A weekend session of a few bars between weekdays: its bars counted.
+    cases.push_back({"weekend bars counted", day,
+                     joined({minutes(0, 600, {usual}, "2024.01.05"), minutes(0, 30, {higher}, "2024.01.06"),
+                             minutes(0, 600, {usual}, "2024.01.08"), minutes(0, 600, {higher}, "2024.01.09")}),
+                     true});
+    // The last row highest, then lowest: the run's end is the history's.
+    auto last = joined({minutes(0, 100, {usual})});
+    last.back() = {"2024.01.02", "01:39", "1.10000", "1.20000", "1.00000", "1.15000"};
+    cases.push_back({"last row", day, last, true});
+    auto first = joined({minutes(0, 100, {usual})});
+    first[31] = {"2024.01.02", "00:00", "1.10000", "1.20000", "1.00000", "1.15000"};
+    cases.push_back({"first row", day, first, true});
+    // Newest first: no runs, the same rows.
+    auto newest = twoDays;
+    std::reverse(newest.begin(), newest.end());
+    cases.push_back({"newest first", day, newest, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recorded byRow = levelRows(c.options, c.rows);
+        if (std::string_view(c.name) == "weekend bars counted") {
+            ASSERT_FALSE(byRow.notes.empty());
+            EXPECT_EQ(byRow.notes.back(), "weekend 2024-01-06 30 of 600");
+        }
+        const auto [inRuns, taken] = levelRowsInRuns(c.options, true, c.rows);
+        expectSame(inRuns, byRow);
+        EXPECT_FALSE(byRow.rows.empty());
+        if (c.plain) {
+            EXPECT_GT(taken, c.rows.size() / 2);
+        } else {
+            EXPECT_EQ(taken, 0u);
+        }
+    }
+}
+
+// A date and its time in one field: the same, where the field repeats the
+// last new date and its separator.
+TEST(LevelRows, RunsOfDatesWithTheirTimeInOneField) {
+    HistoryOptions day;
+    day.period = Period::Day;
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row :
+         joined({minutes(0, 600, {{"1.10020", "1.09990", "1.10010"}, {"1.10090", "1.09950", "1.10040"}})})) {
+        std::string date = row[0].substr(0, 4) + "-" + row[0].substr(5, 2) + "-" + row[0].substr(8) + " " + row[1] + ":00";
+        rows.push_back({date, row[2], row[3], row[4], row[5]});
+    }
+    rows[131][0] = "2024-01-02  01:40:00";  // two blanks
+    rows[132][0] = "2024-01-02T01:41:00";  // another separator
+    rows[133][0] = "2024-01-02 01:42:00Z";  // its own zone
+    rows[331][0] = "2024-01-02 05:00";
+    rows[332][2] = "x";
+    const Recorded byRow = oneFieldRows(day, rows);
+    const auto [inRuns, taken] = levelRowsInRuns(day, false, rows);
+    expectSame(inRuns, byRow);
+    EXPECT_GT(taken, rows.size() / 2);
 }
 
 }  // namespace

@@ -257,3 +257,24 @@ TEST(PeriodGrouping, NothingInNothingOut) { EXPECT_TRUE(grouped(Period::Month, {
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// A short text keeps every length whole, up to its capacity, and cuts
+// there: each of the ways it copies (two words, two halves, byte by byte).
+TEST(ShortText, KeepsEachLengthUpToItsCapacity) {
+    const std::string source = "2024-01-02T17:00:00.123456789+05:30 and more text";
+    ShortText<28> time;
+    ShortText<40> date;
+    for (std::size_t size = 0; size <= source.size(); ++size) {
+        const std::string_view text(source.data(), size);
+        time.assign(text);
+        date.assign(text);
+        EXPECT_EQ(time.view(), text.substr(0, 28)) << size;
+        EXPECT_EQ(date.view(), text.substr(0, 40)) << size;
+    }
+}
+
+}  // namespace
+}  // namespace kestrune

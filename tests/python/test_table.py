@@ -140,3 +140,21 @@ def test_levels_one_shot():
     assert woodie.texts == {"P": "1.25", "S1": "1.21", "S2": "1.15", "S3": "1.11", "S4": "1.01", "R1": "1.31",
                             "R2": "1.36", "R3": "1.41", "R4": "1.51"}
     assert math.isclose(levels.to_series()["P"], 1.2172)
+
+
+def test_weekend_sessions_are_counted_bar_by_bar():
+    """Every session of 45 days of 20-minute bars, weekends too, holds its
+    72 bars: none is a stub, however many of them are taken at once. A
+    Sunday evening of three hourly bars against weekdays of 24 is one, and
+    said so with its count."""
+    moments = [pd.Timestamp("2024-01-01") + pd.Timedelta(minutes=20 * i) for i in range(45 * 72)]
+    rows = [(str(m), 1.1, 1.2, 1.0, 1.1 + i % 7 * 0.01) for i, m in enumerate(moments)]
+    assert kestrune.pivots(frame(rows)).attrs["notes"] == []
+
+    moments = [pd.Timestamp("2024-01-08") + pd.Timedelta(hours=h) for h in range(5 * 24)]
+    moments += [pd.Timestamp("2024-01-14 17:00") + pd.Timedelta(hours=h) for h in range(3)]
+    moments += [pd.Timestamp("2024-01-15") + pd.Timedelta(hours=h) for h in range(24)]
+    rows = [(str(m), 1.1, 1.2, 1.0, 1.1 + i % 7 * 0.01) for i, m in enumerate(moments)]
+    notes = kestrune.pivots(frame(rows)).attrs["notes"]
+    assert len(notes) == 1 and notes[0].startswith("the session 2024-01-14, a Sunday, has 3 bars where a session "
+                                                   "usually has 24"), notes
