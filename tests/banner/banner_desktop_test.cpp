@@ -39,7 +39,7 @@ void BannerDesktopTest::init() {
     services = std::make_unique<RecordingServices>();
     form = std::make_unique<Form1>(*services);
     form->showCentred();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form.get(), desktop::kShownWithinMs));
 }
 
 void BannerDesktopTest::cleanup() {

@@ -32,6 +32,10 @@ bool dragAcross(const QWidget& widget, QPoint from, QPoint to);
 // until it is.
 bool activate(const QWidget& window);
 
+// How long a window may take to be shown, exposed or activated: a window
+// manager on a loaded machine can take seconds, and only a fault a minute.
+constexpr int kShownWithinMs = 60000;
+
 // Waits for `ready`, processing events, for up to ten seconds.
 bool waitFor(const std::function<bool()>& ready);
 

@@ -8,7 +8,9 @@
 #
 # SCREEN is WIDTHxHEIGHT, SIZE the client area expected in the server's
 # pixels (593x480 unscaled), SETTLE_MS how long after first being shown the
-# window may still move. A REQUEST is resize, maximize, fullscreen (through
+# window may still move. WINDOW_MANAGER:late is a window manager that takes
+# its time: stopped from before the program starts until the program has
+# given up waiting for it and runs its event loop. A REQUEST is resize, maximize, fullscreen (through
 # wmctrl), alt+F11 (the window manager's own key) or wait (one more second).
 set -u
 kestrune=$1 watcher=$2 artifacts=$3 name=$4 window_manager=$5 screen=$6 size=$7 settle_ms=$8
@@ -16,18 +18,49 @@ shift 8
 mkdir -p "$artifacts"
 source "$(dirname "$0")/desktop.sh"
 
+late=0
+[[ $window_manager == *:late ]] && late=1 window_manager=${window_manager%:late}
 start_desktop "${screen%x*}" "${screen#*x}" "$window_manager" || exit 1
+window_manager_pid=${desktop_pids[-1]}
 title="Orvanta - Dunsterholm - By Zarevik"
 log="$artifacts/placement-$name.log"
 
 "$watcher" "$title" >"$log" &
 desktop_pids+=($!)
 wait_until 60 grep -q '^ready$' "$log" || { fail "the watcher did not start"; exit 1; }
+if (( late )); then
+    export KESTRUNE_STARTUP_MARKS="$desktop_tmp/startup-marks"
+    # Stopped where it holds no grab of the server, which would stop the
+    # program too: the server still answers.
+    stopped() {
+        signal_child STOP "$window_manager_pid"
+        timeout 5 xprop -root _NET_SUPPORTED >/dev/null && return 0
+        signal_child CONT "$window_manager_pid"
+        return 1
+    }
+    wait_until 60 stopped || { fail "the window manager could not be stopped outside a grab"; exit 1; }
+fi
 "$kestrune" 2>"$artifacts/kestrune-$name.stderr" &
 app=$!
-window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
+# Ended with the desktop, whatever stops the test.
+desktop_pids+=("$app")
+if (( late )); then
+    looping() { grep -q ' event loop$' "$KESTRUNE_STARTUP_MARKS" 2>/dev/null; }
+    wait_until 60 looping || fail "the program did not reach its event loop while the window manager was stopped"
+    signal_child CONT "$window_manager_pid"
+fi
+# What the server holds of the window, for a failure to tell.
+window_seen() {
+    local id
+    for id in $(xdotool search --name "^$title\$" 2>/dev/null); do
+        printf '%s: %s; %s; %s\n' "$id" "$(xwininfo -id "$id" | sed -n 's/^  Map State: //p')" \
+            "$(xprop -id "$id" WM_STATE | sed -n 's/.*window state: /WM_STATE /p')" "$(xprop -id "$id" _NET_WM_STATE)"
+    done
+    printf 'the watcher saw:\n%s\nkestrune said: %s\n' "$(cat "$log")" "$(cat "$artifacts/kestrune-$name.stderr")"
+}
+window=$(wait_for_window "$title") || { fail "the window was not shown within 60 s: $(window_seen)"; exit 1; }
 framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = '; }
-wait_until 60 framed || fail "the window manager set no frame extents"
+wait_until 60 framed || { fail "the window manager set no frame extents within 60 s: $(window_seen)"; exit 1; }
 # A move after the settling time is a fault to see: the window is watched
 # for a second more. A slow machine can only hide such a move, never make one.
 sleep 1
@@ -87,8 +120,10 @@ for request in "$@"; do
     # that ignores it leaves nothing to wait for), then as long as a loaded
     # machine needs to come back; a window left behind never gets there.
     sleep 1
-    wait_until 60 settled || fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
-                    "$(xprop -id "$window" _NET_WM_STATE)"
+    # One request left undone is enough to tell; the next would only add
+    # their deadlines to the test's.
+    wait_until 60 settled || { fail "after $request: client at $(client_geometry "$window"), expected $x $y $width $height;" \
+                                    "$(xprop -id "$window" _NET_WM_STATE)"; break; }
 done
 screenshot "$artifacts/placement-$name.png"
 

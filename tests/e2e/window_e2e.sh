@@ -28,7 +28,11 @@ title="Orvanta - Dunsterholm - By Zarevik"
 launched=$(date +%s%N)  # the banner's timer starts after this
 PATH="$desktop_tmp/bin:$PATH" "$kestrune" 2>"$artifacts/kestrune.stderr" &
 app=$!
-window=$(wait_for_window "$title") || { fail "the window did not map"; exit 1; }
+window=$(wait_for_window "$title") || {
+    fail "the window was not shown within 60 s; kestrune said: $(cat "$artifacts/kestrune.stderr")"
+    kill "$app" 2>/dev/null
+    exit 1
+}
 mapped=$(date +%s%N)  # the timer was started before the window was shown
 
 # The banner's picture cycle, watched for eleven seconds from the start.

@@ -87,7 +87,7 @@ private:
 
 void Form1DesktopTest::openForm() {
     form->showCentred();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form.get(), desktop::kShownWithinMs));
 }
 
 void Form1DesktopTest::typingGoesOnAtTheOldCaret(TextBox& field, const FocusLog& focus) {
@@ -241,7 +241,7 @@ void Form1DesktopTest::typingGoesOnAfterTheFocusComesBack() {
         other.setWindowTitle(QStringLiteral("Another window"));
         other.resize(240, 120);
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, desktop::kShownWithinMs));
         QVERIFY(activate(other));
         QVERIFY(waitFor([&] { return other.isActiveWindow() && !form->isActiveWindow(); }));
         QVERIFY(activate(*form));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "desktop_input.h"
 #include "form1.h"
 #include "form_layout.h"
 #include "image_box.h"
@@ -104,7 +105,7 @@ void Form1ScaleDesktopTest::initTestCase() {
     form = std::make_unique<Form1>(*services);
     form->timer1()->stop();  // the banner keeps its first picture
     form->showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get(), desktop::kShownWithinMs));
     ratio = form->devicePixelRatioF();
     qInfo("device pixel ratio %.2f", ratio);
 }

@@ -18,9 +18,13 @@ namespace {
 // A window manager that answers frame requests does so within a round trip
 // or two; some say they do and never answer.
 constexpr std::chrono::milliseconds kFrameAnswerPatience{50};
-// A window manager takes a window on within a few milliseconds; this only
-// bounds the wait for one that never does.
+// A window manager takes a window on within a few milliseconds: the
+// start-up waits this long for it, and the rest is done once it has, however
+// long it takes.
 constexpr std::chrono::milliseconds kFramingPatience{500};
+// Only bounds the wait for the frame of a window manager that has taken the
+// window on but never tells it.
+constexpr std::chrono::milliseconds kFrameOverdue{5000};
 
 // Time for the window manager to answer the end of a forced state, or to
 // tell the state that came with a new size.
@@ -40,7 +44,11 @@ FixedPlacement::FixedPlacement(QWidget& window)
       fixedSize_(window.minimumSize()),
       frameExtents_(std::make_unique<FrameExtents>(window)),
       lettingGo_(new QTimer(this)),
-      settling_(new QTimer(this)) {
+      settling_(new QTimer(this)),
+      frameOverdue_(new QTimer(this)) {
+    frameOverdue_->setSingleShot(true);
+    frameOverdue_->setInterval(kFrameOverdue);
+    connect(frameOverdue_, &QTimer::timeout, this, [this] { finishShowing(std::nullopt); });
     lettingGo_->setSingleShot(true);
     lettingGo_->setInterval(kLetGoPatience);
     connect(lettingGo_, &QTimer::timeout, this, &FixedPlacement::restoreSoon);
@@ -51,6 +59,16 @@ FixedPlacement::FixedPlacement(QWidget& window)
     });
     window_.installEventFilter(this);
     frameExtents_->watchStates([this] { restoreSoon(); });
+    // Acted on from the event loop, not inside the window manager's change.
+    frameExtents_->watchTakingOn([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                takenOn();
+                centreOnceFramed();
+            },
+            Qt::QueuedConnection);
+    });
     takeAnySizeOnWayland();
     askedBeforeShowing_ = frameExtents_->askBeforeShowing();
 }
@@ -73,22 +91,51 @@ QPoint FixedPlacement::centredTopLeft(QSizeF framedSize, QPointF clientOffset) c
 // The window manager's frame, before the window is seen. A window that
 // starts minimized is taken on and framed, but not shown: where the window
 // manager does not tell beforehand, the frame is learnt so, and the window is
-// then moved into place while still minimized.
-std::optional<QMarginsF> FixedPlacement::frameBeforeSeen() {
+// then moved into place while still minimized. However long the window
+// manager takes over it, the window is restored only once it has been taken
+// on: a restore sent while the window manager is still at it can be lost.
+void FixedPlacement::showCentred() {
     if (askedBeforeShowing_) {
-        if (const std::optional<QMarginsF> told = frameExtents_->await(kFrameAnswerPatience)) return told;
+        if (const std::optional<QMarginsF> told = frameExtents_->await(kFrameAnswerPatience)) {
+            showFramed(told);
+            return;
+        }
     }
-    if (!frameExtents_->windowManagerRunning()) return std::nullopt;
+    if (!frameExtents_->windowManagerRunning()) {
+        showFramed(std::nullopt);
+        return;
+    }
     // Some window managers show the window for a moment before minimizing
     // it: then at least about where it will stay.
     window_.setGeometry(QRect(centredTopLeft(window_.size(), {}), window_.size()));
     window_.setWindowState(Qt::WindowMinimized);
+    awaitingTakeOn_ = true;
     window_.show();
-    return frameExtents_->await(kFramingPatience);
+    // Where the window manager is slower than this, the rest is done once
+    // it has taken the window on and framed it, from the event loop.
+    frameExtents_->awaitTakenOnFramed(kFramingPatience);
+    takenOn();
 }
 
-void FixedPlacement::showCentred() {
-    const std::optional<QMarginsF> frame = frameBeforeSeen();
+// Each time the window manager may have got further with the window shown
+// minimized.
+void FixedPlacement::takenOn() {
+    if (!awaitingTakeOn_ || frameExtents_->takenOn() == FrameExtents::TakenOn::NotYet) return;
+    if (const std::optional<QMarginsF> frame = frameExtents_->await(std::chrono::milliseconds(0))) {
+        finishShowing(frame);
+    } else if (!frameOverdue_->isActive()) {
+        frameOverdue_->start();
+    }
+}
+
+void FixedPlacement::finishShowing(std::optional<QMarginsF> frame) {
+    if (!awaitingTakeOn_) return;
+    awaitingTakeOn_ = false;
+    frameOverdue_->stop();
+    showFramed(frame);
+}
+
+void FixedPlacement::showFramed(std::optional<QMarginsF> frame) {
     markStartup("frame told");
     placedWithFrame_ = frame.has_value();
     // The client area goes where it will stay inside the centred frame.
@@ -100,6 +147,19 @@ void FixedPlacement::showCentred() {
     window_.setWindowState(Qt::WindowNoState);
     window_.show();
     window_.activateWindow();
+    shownOnce_ = true;
+}
+
+// For a window manager that does not tell its frame before the window is
+// shown: the framed window is centred once the frame is told.
+void FixedPlacement::centreOnceFramed() {
+    if (placedWithFrame_ || awaitingTakeOn_ || !shownOnce_ || disturbed_) return;
+    const std::optional<QMarginsF> frame = frameExtents_->await(std::chrono::milliseconds(0));
+    if (!frame) return;
+    placedWithFrame_ = true;
+    const QSizeF framedSize = QSizeF(fixedSize_).grownBy(*frame);
+    home_ = QRect(centredTopLeft(framedSize, QPointF(frame->left(), frame->top())), fixedSize_);
+    if (window_.geometry() != home_) window_.setGeometry(home_);
 }
 
 // A Wayland compositor that maximizes a window, or puts it full screen,
@@ -110,17 +170,6 @@ void FixedPlacement::takeAnySizeOnWayland() {
     if (onWayland()) {
         window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-}
-
-// For a window manager that cannot tell its frame beforehand: centre the
-// framed window once the frame is there.
-void FixedPlacement::centreOnceFramed() {
-    QTimer::singleShot(100, this, [this] {
-        const QPoint framedTopLeft = centredTopLeft(window_.frameGeometry().size(), {});
-        const QPoint clientOffset = window_.geometry().topLeft() - window_.frameGeometry().topLeft();
-        home_ = QRect(framedTopLeft + clientOffset, fixedSize_);
-        if (window_.frameGeometry().topLeft() != framedTopLeft) window_.move(framedTopLeft);
-    });
 }
 
 // The state the window itself holds. The widget's own copy forgets a
@@ -147,11 +196,6 @@ void FixedPlacement::leaveForcedState() {
 bool FixedPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) return false;
     switch (event->type()) {
-        case QEvent::Show:
-            // A Wayland client cannot place itself.
-            if (!shownOnce_ && !placedWithFrame_ && !onWayland()) centreOnceFramed();
-            shownOnce_ = true;
-            break;
         case QEvent::Move:
             if (!disturbed_) settling_->start();
             break;

@@ -34,7 +34,9 @@ protected:
 
 private:
     QPoint centredTopLeft(QSizeF framedSize, QPointF clientOffset) const;
-    std::optional<QMarginsF> frameBeforeSeen();
+    void takenOn();
+    void finishShowing(std::optional<QMarginsF> frame);
+    void showFramed(std::optional<QMarginsF> frame);
     void centreOnceFramed();
     void takeAnySizeOnWayland();
     Qt::WindowStates windowStates() const;
@@ -51,10 +53,14 @@ private:
     QTimer* lettingGo_;
     // Running while the window has not yet stood still in a new place.
     QTimer* settling_;
+    // Running while a window taken on minimized waits for its frame.
+    QTimer* frameOverdue_;
     // Where the client area belongs: where it was shown, or where the user
     // last left it.
     QRect home_;
     bool askedBeforeShowing_ = false;
+    // Shown minimized, until the window manager has taken the window on.
+    bool awaitingTakeOn_ = false;
     bool placedWithFrame_ = false;
     bool shownOnce_ = false;
     bool restorePending_ = false;

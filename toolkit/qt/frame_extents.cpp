@@ -56,12 +56,13 @@ enum Atom {
     kMaximizedVert,
     kMaximizedHorz,
     kFullScreen,
+    kWmState,
     kAtoms
 };
 constexpr std::array<const char*, kAtoms> kAtomNames{
     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",          "_NET_SUPPORTED",
     "_NET_MOVERESIZE_WINDOW",     "_NET_WM_STATE",               "_NET_WM_STATE_MAXIMIZED_VERT",
-    "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"};
+    "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN",    "WM_STATE"};
 
 int toDevice(int logical, qreal scale) { return static_cast<int>(std::lround(logical * scale)); }
 
@@ -77,6 +78,8 @@ struct FrameExtents::X11 final : QAbstractNativeEventFilter {
     std::array<xcb_atom_t, kAtoms> atoms{};
     std::vector<xcb_atom_t> supported;
     std::function<void()> statesChanged;
+    std::function<void()> takingOnChanged;
+    bool filtering = false;
 
     // Device pixels to one of the toolkit's.
     qreal scale() const { return widget.devicePixelRatio(); }
@@ -108,12 +111,29 @@ struct FrameExtents::X11 final : QAbstractNativeEventFilter {
     // how some window managers clear the last state), and then takes the
     // next full-screen notice for no change at all: the states are watched
     // here.
+    // The taking on is watched here too: the window manager's state of
+    // the window, its frame, and the window unmapped.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (!statesChanged || eventType != "xcb_generic_event_t") return false;
+        if (eventType != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notice->window == window && notice->atom == atoms[kState]) statesChanged();
+        switch (event->response_type & 0x7f) {
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+                if (notice->window != window) break;
+                if (notice->atom == atoms[kState] && statesChanged) statesChanged();
+                if ((notice->atom == atoms[kWmState] || notice->atom == atoms[kFrameExtents]) && takingOnChanged) {
+                    takingOnChanged();
+                }
+                break;
+            }
+            case XCB_UNMAP_NOTIFY:
+                if (static_cast<const xcb_unmap_notify_event_t*>(message)->window == window && takingOnChanged) {
+                    takingOnChanged();
+                }
+                break;
+            default:
+                break;
+        }
         return false;
     }
 };
@@ -160,6 +180,30 @@ std::optional<QMarginsF> FrameExtents::await(std::chrono::milliseconds patience)
     return margins;
 }
 
+FrameExtents::TakenOn FrameExtents::takenOn() const {
+    if (!x11_) return TakenOn::NotYet;
+    constexpr uint32_t kNormalState = 1;
+    constexpr uint32_t kIconicState = 3;
+    const std::vector<uint32_t> state = property<uint32_t>(x11_->connection, x11_->window, x11_->atoms[kWmState],
+                                                           x11_->atoms[kWmState]);
+    if (state.empty()) return TakenOn::NotYet;
+    if (state[0] == kNormalState) return TakenOn::Shown;
+    if (state[0] != kIconicState) return TakenOn::NotYet;
+    const auto attributes = own(xcb_get_window_attributes_reply(
+        x11_->connection, xcb_get_window_attributes(x11_->connection, x11_->window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED ? TakenOn::Minimized : TakenOn::NotYet;
+}
+
+bool FrameExtents::awaitTakenOnFramed(std::chrono::milliseconds patience) {
+    return x11_ && pollUntil(patience, [this] { return takenOn() != TakenOn::NotYet && x11_->extents(); });
+}
+
+void FrameExtents::watchTakingOn(std::function<void()> changed) {
+    if (!x11_) return;
+    installFilter();
+    x11_->takingOnChanged = std::move(changed);
+}
+
 bool FrameExtents::moveManaged(QRect clientGeometry, std::chrono::milliseconds patience) {
     if (!x11_ || !x11_->supports(kMoveResizeWindow)) return false;
     constexpr uint32_t kStaticGravity = 10;  // the place given is the client area's own
@@ -200,8 +244,14 @@ void FrameExtents::leaveForcedState() {
 
 void FrameExtents::watchStates(std::function<void()> changed) {
     if (!x11_) return;
-    if (!x11_->statesChanged) QCoreApplication::instance()->installNativeEventFilter(x11_.get());
+    installFilter();
     x11_->statesChanged = std::move(changed);
+}
+
+void FrameExtents::installFilter() {
+    if (x11_->filtering) return;
+    QCoreApplication::instance()->installNativeEventFilter(x11_.get());
+    x11_->filtering = true;
 }
 
 }  // namespace kestrune

@@ -44,6 +44,20 @@ public:
     // above, or the frame of a window it manages.
     std::optional<QMarginsF> await(std::chrono::milliseconds patience);
 
+    // How far the window manager has got with a window mapped minimized:
+    // not yet taken on; taken on, minimized and unmapped, so that a map
+    // reaches it as the request to restore the window; or taken on shown.
+    // A window it is still taking on can be mapped for a moment before it
+    // is minimized: a map then would be lost, and the window never shown.
+    enum class TakenOn { NotYet, Minimized, Shown };
+    TakenOn takenOn() const;
+    // Waits at most `patience` until the window is taken on and framed.
+    bool awaitTakenOnFramed(std::chrono::milliseconds patience);
+    // `changed` runs each time the window manager may have taken the
+    // window on further or told its frame, from within the toolkit's
+    // reading of X events.
+    void watchTakingOn(std::function<void()> changed);
+
     // Asks the window manager to put the client area of the window, which
     // it manages, shown or not, at `clientGeometry`, and waits at most
     // `patience` until it stands there. False where it did not in time.
@@ -59,6 +73,8 @@ public:
     void watchStates(std::function<void()> changed);
 
 private:
+    void installFilter();
+
     struct X11;
     std::unique_ptr<X11> x11_;
 };
