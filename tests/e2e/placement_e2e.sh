@@ -127,7 +127,7 @@ for request in "$@"; do
 done
 screenshot "$artifacts/placement-$name.png"
 
-kill "$app" 2>/dev/null
+signal_child TERM "$app"
 wait "$app" 2>/dev/null
 if [ "$failures" -eq 0 ]; then echo "placement $name under $window_manager: all checks passed"; fi
 exit $((failures > 0))

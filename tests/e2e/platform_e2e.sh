@@ -46,7 +46,7 @@ if window=$(wait_for_window "$title"); then
 else
     fail "no window on X beside a Wayland display: $(cat "$desktop_tmp/stderr")"
 fi
-kill "$app" 2>/dev/null
+signal_child TERM "$app"
 wait "$app" 2>/dev/null
 
 if [ "$failures" -eq 0 ]; then echo "platform choice: all checks passed"; fi

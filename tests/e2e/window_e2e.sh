@@ -30,7 +30,7 @@ PATH="$desktop_tmp/bin:$PATH" "$kestrune" 2>"$artifacts/kestrune.stderr" &
 app=$!
 window=$(wait_for_window "$title") || {
     fail "the window was not shown within 60 s; kestrune said: $(cat "$artifacts/kestrune.stderr")"
-    kill "$app" 2>/dev/null
+    signal_child TERM "$app"
     exit 1
 }
 mapped=$(date +%s%N)  # the timer was started before the window was shown
@@ -186,10 +186,9 @@ check_equal "txtPivot after the refused paste" "$(read_field "$window" 128 217)"
 
 # Alt+X ends the program.
 xdotool key alt+x
-for _ in $(seq 60); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app" 2>/dev/null; then
+if ! wait_until 60 eval '! child_alive "$app"'; then
     fail "Alt+X did not end the program"
-    kill "$app"
+    signal_child TERM "$app"
 else
     wait "$app"; check_equal "exit status after Alt+X" "$?" 0
 fi

@@ -80,7 +80,7 @@ one_scale() {  # dpi, name of the case, [moved_to]
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wine "$kestrune" >"$artifacts/$case.log" 2>&1 &
     local app=$!
-    probe wait-window 30000 >"$look" || { fail "$case: the window did not come"; kill "$app"; return; }
+    probe wait-window 30000 >"$look" || { fail "$case: the window did not come"; signal_child TERM "$app"; return; }
     if [ -n "${3:-}" ]; then
         check_equal "$case: client size before the change" "$(client_size "$look")" "$(client_size_at "$dpi")"
         dpi=$3
