@@ -2,6 +2,10 @@
 # without a display and without the prompts to install Mono or Gecko.
 wine_prefix=$1
 export WINEPREFIX="$wine_prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# `wine` is bin/wine beside this file, for the tests and the programs they
+# start alike.
+PATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin:$PATH"
+export PATH
 unset DISPLAY WAYLAND_DISPLAY
 wine_unusable_note="$wine_prefix.unusable"
 
