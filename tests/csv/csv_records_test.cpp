@@ -20,7 +20,10 @@ struct Read {
     bool operator==(const Read&) const = default;
 };
 
-std::vector<Read> records(const std::string& text, std::size_t limit = 64) {
+// Every record of `text`, read `limit` bytes at a time, with `afterEach`
+// given the reader and the records so far after each one.
+template <typename AfterEach>
+std::vector<Read> readAll(const std::string& text, std::size_t limit, AfterEach&& afterEach) {
     const int fd = memfd_create("records", 0);
     EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     lseek(fd, 0, SEEK_SET);
@@ -32,9 +35,14 @@ std::vector<Read> records(const std::string& text, std::size_t limit = 64) {
         if (status == RecordReader::Status::End) break;
         const bool hasRecord = status == RecordReader::Status::Record || status == RecordReader::Status::NotClosed;
         out.push_back({status, reader.lineNumber(), hasRecord ? std::string(record) : ""});
+        afterEach(reader, out);
     }
     close(fd);
     return out;
+}
+
+std::vector<Read> records(const std::string& text, std::size_t limit = 64) {
+    return readAll(text, limit, [](RecordReader&, std::vector<Read>&) {});
 }
 
 using S = RecordReader::Status;
@@ -121,29 +129,18 @@ TEST(CsvRecords, ShortLinesComeWholeWithTheirDelimiters) {
 // runs.
 std::pair<std::vector<Read>, std::size_t> recordsInRuns(const std::string& text, std::size_t limit,
                                                         std::uint64_t spaces, bool (*refuse)(std::string_view)) {
-    const int fd = memfd_create("records", 0);
-    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    lseek(fd, 0, SEEK_SET);
-    RecordReader reader(fd, limit);
-    std::vector<Read> out;
     std::size_t inRuns = 0;
-    for (;;) {
-        std::string_view record;
-        const RecordReader::Status status = reader.next(record);
-        if (status == RecordReader::Status::End) break;
-        const bool hasRecord = status == RecordReader::Status::Record || status == RecordReader::Status::NotClosed;
-        out.push_back({status, reader.lineNumber(), hasRecord ? std::string(record) : ""});
+    std::vector<Read> out = readAll(text, limit, [&](RecordReader& reader, std::vector<Read>& read) {
         inRuns += reader.takePlainLines(3, spaces, [&](const RecordReader::PlainLine& line, std::uint64_t number) {
             if (refuse(line.record)) return false;
             EXPECT_EQ(line.delimiters, fields_detail::bytePositions(line.record, ','));
-            out.push_back({RecordReader::Status::Record, number, std::string(line.record)});
+            read.push_back({RecordReader::Status::Record, number, std::string(line.record)});
             return true;
         });
         const std::uint64_t consumed = reader.bytesConsumed();
         EXPECT_TRUE(consumed == text.size() || text[consumed - 1] == '\n') << consumed;
-    }
-    close(fd);
-    return {out, inRuns};
+    });
+    return {std::move(out), inRuns};
 }
 
 TEST(CsvRecords, RunsOfPlainLinesGiveWhatNextGives) {
