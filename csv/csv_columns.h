@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calc/prices.h"
+#include "csv/csv_fields.h"
 
 namespace kestrune {
 
@@ -137,24 +138,8 @@ private:
     // takeAt where the fields wanted are the first `size`.
     static bool takeLeadingAt(const Slots& slots, std::uint32_t size, std::uint32_t fields, std::string_view record,
                               std::uint64_t delimiters) {
-        // Each field but the last needed ends at a delimiter.
-        std::uint32_t start = 0;
-        for (std::uint32_t index = 0; index < size; ++index) {
-            auto end = static_cast<std::uint32_t>(record.size());
-            if (delimiters != 0) {
-                end = static_cast<std::uint32_t>(std::countr_zero(delimiters));
-            } else if (index + 1 < fields) {
-                return false;
-            }
-            *slots[index].second = std::string_view(record.data() + start, end - start);
-            delimiters &= delimiters - 1;
-            start = end + 1;
-        }
-        for (std::uint32_t index = size; index + 1 < fields; ++index) {
-            if (delimiters == 0) return false;
-            delimiters &= delimiters - 1;
-        }
-        return true;
+        return splitLeadingFields(record, delimiters, size, fields,
+                                  [&](std::size_t index, std::string_view field) { *slots[index].second = field; });
     }
 
     Slots slots_{};

@@ -342,30 +342,40 @@ void forEachPlainField(std::string_view line, std::uint64_t delimiters, Visit&& 
     });
 }
 
-// The first N fields of a record of up to 64 bytes whose delimiters are
-// at the set bits of `delimiters`, into `fields`, at once: false where it
-// has fewer than `needed` fields (at least N).
-template <std::size_t N>
-[[gnu::always_inline]] inline bool splitFirstFields(std::string_view record, std::uint64_t delimiters,
-                                                    std::size_t needed, std::array<std::string_view, N>& fields) {
+// The first `count` fields of a record of up to 64 bytes whose delimiters
+// are at the set bits of `delimiters`, each given to `store(index, field)`,
+// at once: false where it has fewer than `needed` fields (at least
+// `count`).
+template <typename Store>
+[[gnu::always_inline]] inline bool splitLeadingFields(std::string_view record, std::uint64_t delimiters,
+                                                      std::size_t count, std::size_t needed, Store&& store) {
     std::size_t start = 0;
 #pragma GCC unroll 8
-    for (std::size_t index = 0; index < N; ++index) {
+    for (std::size_t index = 0; index < count; ++index) {
         std::size_t end = record.size();
         if (delimiters != 0) {
             end = static_cast<std::size_t>(std::countr_zero(delimiters));
         } else if (index + 1 < needed) {
             return false;
         }
-        fields[index] = std::string_view(record.data() + start, end - start);
+        store(index, std::string_view(record.data() + start, end - start));
         delimiters &= delimiters - 1;
         start = end + 1;
     }
-    for (std::size_t index = N; index + 1 < needed; ++index) {
+    for (std::size_t index = count; index + 1 < needed; ++index) {
         if (delimiters == 0) return false;
         delimiters &= delimiters - 1;
     }
     return true;
+}
+
+// splitLeadingFields into `fields`.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool splitFirstFields(std::string_view record, std::uint64_t delimiters,
+                                                    std::size_t needed, std::array<std::string_view, N>& fields) {
+    std::string_view* const out = fields.data();
+    return splitLeadingFields(record, delimiters, N, needed,
+                              [out](std::size_t index, std::string_view field) { out[index] = field; });
 }
 
 // forEachField for a record that holds no quote at all, as most do: the
